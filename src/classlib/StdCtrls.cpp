@@ -1,0 +1,148 @@
+#include "StdCtrls.h"
+
+namespace {
+
+DWORD VisibleStyle(const TControl& control)
+{
+    return control.Visible() ? WS_VISIBLE : 0;
+}
+
+bool IsFirstRadioOf(const TWinControl& parent)
+{
+    for (const auto& control : parent.Controls()) {
+        if (dynamic_cast<const TRadioButton*>(control.get()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TGroupBox::TGroupBox(TWinControl& parent, const LayoutObject& layout, const Scaler& scale)
+    : TWinControl(&parent, layout, scale)
+{
+    RegisterOwnClass("TGroupBox", nullptr);
+    CreateParams params;
+    params.className = "TGroupBox";
+    params.style = WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | VisibleStyle(*this);
+    params.exStyle = WS_EX_CONTROLPARENT; // the dialog manager looks inside for tab stops
+    params.parent = parent.Handle();
+    params.bounds = BoundsRect();
+    params.text = Caption();
+    CreateHandle(params, true);
+}
+
+void TGroupBox::Paint(HDC dc) const
+{
+    RECT client;
+    GetClientRect(Handle(), &client);
+    FillRect(dc, &client, const_cast<TGroupBox*>(this)->ColorBrush());
+
+    SelectGuard font(dc, FontHandle());
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    RECT frame = client;
+    frame.top += metrics.tmHeight / 2;
+    DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+
+    // The caption interrupts the frame's top edge, on the group's own background.
+    RECT text{8, 0, client.right - 8, metrics.tmHeight};
+    SetTextColor(dc, Font().color);
+    SetBkColor(dc, Color());
+    SetBkMode(dc, OPAQUE);
+    DrawTextA(dc, Caption().c_str(), -1, &text, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+    DrawTextA(dc, Caption().c_str(), -1, &text, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+LRESULT TGroupBox::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PaintScope paint(Handle());
+        Paint(paint.DC());
+        return 0;
+    }
+    case WM_PRINTCLIENT:
+        Paint(reinterpret_cast<HDC>(wParam));
+        return 0;
+    }
+    return TWinControl::WndProc(message, wParam, lParam);
+}
+
+TRadioButton::TRadioButton(TWinControl& parent, const LayoutObject& layout, const Scaler& scale)
+    : TWinControl(&parent, layout, scale)
+{
+    CreateParams params;
+    params.className = "BUTTON";
+    params.style = WS_CHILD | WS_CLIPSIBLINGS | BS_AUTORADIOBUTTON | VisibleStyle(*this);
+    if (IsFirstRadioOf(parent))
+        params.style |= WS_GROUP; // the radio buttons of one parent form one group
+    params.parent = parent.Handle();
+    params.bounds = BoundsRect();
+    params.text = Caption();
+    CreateHandle(params, false);
+    SetChecked(layout.Boolean("Checked", false));
+}
+
+bool TRadioButton::Checked() const
+{
+    return SendMessageA(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void TRadioButton::SetChecked(bool checked)
+{
+    SendMessageA(Handle(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    const LONG_PTR style = GetWindowLongPtrA(Handle(), GWL_STYLE);
+    SetWindowLongPtrA(Handle(), GWL_STYLE, checked ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP));
+}
+
+TEdit::TEdit(TWinControl& parent, const LayoutObject& layout, const Scaler& scale)
+    : TWinControl(&parent, layout, scale)
+{
+    CreateParams params;
+    params.className = "EDIT";
+    params.style = WS_CHILD | WS_CLIPSIBLINGS | WS_TABSTOP | ES_AUTOHSCROLL | VisibleStyle(*this);
+    params.exStyle = WS_EX_CLIENTEDGE;
+    params.parent = parent.Handle();
+    params.bounds = BoundsRect();
+    params.text = Caption();
+    CreateHandle(params, false);
+    SetMaxLength(layout.Integer("MaxLength", 0));
+}
+
+void TEdit::SetMaxLength(int length)
+{
+    maxLength_ = length;
+    SendMessageA(Handle(), EM_LIMITTEXT, static_cast<WPARAM>(length > 0 ? length : 0), 0);
+}
+
+void TEdit::SetText(std::string_view text)
+{
+    SetWindowTextA(Handle(), std::string(text).c_str());
+}
+
+std::string TEdit::Text() const
+{
+    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(Handle())) + 1, '\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextA(Handle(), text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+void TEdit::SetSelStart(int start)
+{
+    SendMessageA(Handle(), EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(start));
+}
+
+void TEdit::SetSelLength(int length)
+{
+    DWORD start = 0;
+    SendMessageA(Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+    SendMessageA(Handle(), EM_SETSEL, start, static_cast<LPARAM>(start + length));
+}
+
+void TEdit::SetSelText(std::string_view text)
+{
+    SendMessageA(Handle(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(std::string(text).c_str()));
+}
