@@ -1,5 +1,5 @@
 # libjpeg-turbo for the Windows target, built by scripts/setup.sh from Debian's source package.
-set(TOLVIMAR_JPEG_PREFIX "$ENV{HOME}/.cache/tolvimar/libjpeg-turbo-i686" CACHE PATH "libjpeg-turbo built for i686-w64-mingw32")
+set(TOLVIMAR_JPEG_PREFIX "$ENV{HOME}/.cache/tolvimar/libjpeg-turbo-${CMAKE_SYSTEM_PROCESSOR}" CACHE PATH "libjpeg-turbo built for the Windows target")
 if(NOT EXISTS "${TOLVIMAR_JPEG_PREFIX}/lib/libjpeg.a")
   message(FATAL_ERROR "libjpeg-turbo for Windows not found in ${TOLVIMAR_JPEG_PREFIX}: run scripts/setup.sh")
 endif()
