@@ -284,6 +284,7 @@ void TApplication::Initialize()
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = WindowProc;
     windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.hIcon = LoadIconA(windowClass.hInstance, "MAINICON"); // shared: never destroyed
     windowClass.lpszClassName = "TApplication";
     if (!RegisterClassExA(&windowClass))
         throw EOSError("Cannot register the application window class");

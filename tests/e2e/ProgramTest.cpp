@@ -1,0 +1,525 @@
+// Starts the real tolvimar.exe in a scratch game folder and checks it from outside, as a player
+// and the game would see it: its windows, its input, the settings file and its exit code.
+// Every wait polls against a deadline; none sleeps a fixed time.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string programPath;  // the built program, as a Windows path
+std::string noLayoutPath; // the same program built without its stored layout
+
+std::string WindowsPath(std::string path)
+{
+    if (path.size() > 1 && path[1] == ':')
+        return path;
+    for (char& c : path) {
+        if (c == '/')
+            c = '\\';
+    }
+    return "Z:" + path;
+}
+
+bool WaitUntil(const std::function<bool()>& ready, DWORD timeoutMs = 15000)
+{
+    const DWORD start = GetTickCount();
+    while (!ready()) {
+        if (GetTickCount() - start > timeoutMs)
+            return false;
+        Sleep(20);
+    }
+    return true;
+}
+
+std::string Text(HWND window)
+{
+    char text[512] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+std::string ClassOf(HWND window)
+{
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A game folder with the program in it, removed afterwards.
+class GameFolder {
+public:
+    explicit GameFolder(const std::string& program, const char* name = "tolvimar.exe")
+    {
+        char temp[MAX_PATH];
+        GetTempPathA(MAX_PATH, temp);
+        path = std::string(temp) + "tolvimar-e2e-" + std::to_string(GetTickCount()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        CreateDirectoryA(path.c_str(), nullptr);
+        exe = path + "\\" + name;
+        CopyFileA(program.c_str(), exe.c_str(), FALSE);
+        settings = path + "\\sun.ini";
+    }
+    ~GameFolder()
+    {
+        DeleteFileA(exe.c_str());
+        DeleteFileA(settings.c_str());
+        RemoveDirectoryA(settings.c_str());
+        RemoveDirectoryA(path.c_str());
+    }
+    std::string path, exe, settings;
+};
+
+// The running program and the windows it shows.
+class Program {
+public:
+    explicit Program(const std::string& exe)
+    {
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        std::string commandLine = "\"" + exe + "\"";
+        started_ = CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                  &startup, &process_) != FALSE;
+    }
+    ~Program()
+    {
+        if (!started_)
+            return;
+        if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+            TerminateProcess(process_.hProcess, 99);
+            WaitForSingleObject(process_.hProcess, 5000);
+        }
+        CloseHandle(process_.hThread);
+        CloseHandle(process_.hProcess);
+    }
+
+    bool Started() const { return started_; }
+
+    // A visible top-level window of the program with this class, or null.
+    HWND Find(const char* className) const
+    {
+        Search search{process_.dwProcessId, className, nullptr};
+        EnumWindows(Match, reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+
+    HWND WaitFor(const char* className) const
+    {
+        HWND window = nullptr;
+        WaitUntil([&] { return (window = Find(className)) != nullptr; });
+        return window;
+    }
+
+    // The form once it is shown and painted.
+    HWND Form() const
+    {
+        HWND form = WaitFor("TForm1");
+        WaitUntil([&] { return form && Focus() != nullptr; });
+        return form;
+    }
+
+    HWND Focus() const
+    {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        return GetGUIThreadInfo(process_.dwThreadId, &info) ? info.hwndFocus : nullptr;
+    }
+
+    // The exit code once the process has ended, or -1 when it is still running after the wait.
+    long ExitCode(DWORD timeoutMs = 15000) const
+    {
+        if (WaitForSingleObject(process_.hProcess, timeoutMs) != WAIT_OBJECT_0)
+            return -1;
+        DWORD code = 0;
+        GetExitCodeProcess(process_.hProcess, &code);
+        return static_cast<long>(code);
+    }
+
+private:
+    struct Search {
+        DWORD pid;
+        const char* className;
+        HWND found;
+    };
+    static BOOL CALLBACK Match(HWND window, LPARAM param)
+    {
+        auto* s = reinterpret_cast<Search*>(param);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(window, &pid);
+        if (pid == s->pid && IsWindowVisible(window) && ClassOf(window) == s->className) {
+            s->found = window;
+            return FALSE;
+        }
+        return TRUE;
+    }
+
+    PROCESS_INFORMATION process_{};
+    bool started_ = false;
+};
+
+std::vector<HWND> Children(HWND parent)
+{
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        children.push_back(child);
+    return children;
+}
+
+HWND ChildWithText(HWND parent, const std::string& text)
+{
+    for (HWND child : Children(parent)) {
+        if (Text(child) == text)
+            return child;
+        if (HWND inner = ChildWithText(child, text))
+            return inner;
+    }
+    return nullptr;
+}
+
+RECT RectIn(HWND window, HWND parent)
+{
+    RECT r;
+    GetWindowRect(window, &r);
+    MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+// Mouse input as the form receives it, in client pixels: posted, so the program's own loop runs it.
+void Mouse(HWND form, UINT message, int x, int y, WPARAM keys = 0)
+{
+    PostMessageA(form, message, keys, MAKELPARAM(x, y));
+}
+
+void Click(HWND form, int x, int y)
+{
+    Mouse(form, WM_MOUSEMOVE, x, y);
+    Mouse(form, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+    Mouse(form, WM_LBUTTONUP, x, y);
+}
+
+// The buttons are windowless: their middles, in the form's client pixels at 96 dpi.
+constexpr POINT kSaveButton{184 + 110, 367 + 10};
+constexpr POINT kExitButton{184 + 110, 395 + 10};
+
+void Key(HWND target, WPARAM key)
+{
+    PostMessageA(target, WM_KEYDOWN, key, 1);
+    PostMessageA(target, WM_KEYUP, key, 0xC0000001);
+}
+
+bool Checked(HWND radio)
+{
+    return SendMessageA(radio, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+// What the game reads from the settings file: key=value lines, spaces and blank lines aside.
+std::string Value(const std::string& settings, const char* key)
+{
+    char value[64] = {};
+    GetPrivateProfileStringA("Video", key, "", value, sizeof value, settings.c_str());
+    return value;
+}
+
+} // namespace
+
+TEST(Program, WindowHasTheStoredLayout)
+{
+    GameFolder game(programPath);
+    Program program(game.exe);
+    ASSERT_TRUE(program.Started());
+    HWND form = program.Form();
+    ASSERT_NE(form, nullptr);
+
+    EXPECT_EQ(Text(form), "Kolvane's C&C: Tiberian Sun Screenwright");
+    const LONG style = GetWindowLongA(form, GWL_STYLE);
+    const LONG exStyle = GetWindowLongA(form, GWL_EXSTYLE);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
+    EXPECT_TRUE(exStyle & WS_EX_DLGMODALFRAME) << "no title-bar icon";
+    EXPECT_TRUE(exStyle & WS_EX_TOPMOST);
+    RECT client;
+    GetClientRect(form, &client);
+    EXPECT_EQ(client.right, 423);
+    EXPECT_EQ(client.bottom, 432);
+    RECT frame;
+    GetWindowRect(form, &frame);
+    EXPECT_NEAR((frame.left + frame.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
+    EXPECT_NEAR((frame.top + frame.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
+
+    // The application owns the form, and its window carries the title on the taskbar.
+    HWND owner = GetWindow(form, GW_OWNER);
+    ASSERT_NE(owner, nullptr);
+    EXPECT_EQ(ClassOf(owner), "TApplication");
+    EXPECT_EQ(Text(owner), "Kolvane Utility");
+    EXPECT_EQ(GetWindow(owner, GW_OWNER), nullptr);
+
+    HWND group = ChildWithText(form, "Resolution");
+    ASSERT_NE(group, nullptr);
+    const RECT groupRect = RectIn(group, form);
+    EXPECT_EQ(groupRect.left, 12);
+    EXPECT_EQ(groupRect.top, 191);
+    EXPECT_EQ(groupRect.right - groupRect.left, 149);
+    EXPECT_EQ(groupRect.bottom - groupRect.top, 225);
+    EXPECT_FALSE(GetWindowLongA(group, GWL_STYLE) & WS_TABSTOP);
+
+    const char* captions[] = {"640 x 400",  "640 x 480",  "800 x 600",   "960 x 720",   "1024 x 768",
+                              "1152 x 864", "1280 x 960", "1280 x 1024", "1600 x 1024", "1600 x 1200"};
+    const std::vector<HWND> radios = Children(group);
+    ASSERT_EQ(radios.size(), 10u);
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(captions[i]);
+        EXPECT_EQ(Text(radios[i]), captions[i]) << "in tab order";
+        const RECT r = RectIn(radios[i], group);
+        EXPECT_EQ(r.left, 12);
+        EXPECT_EQ(r.top, 20 + 20 * i);
+        EXPECT_EQ(r.right - r.left, 113);
+        EXPECT_EQ(r.bottom - r.top, 17);
+        EXPECT_EQ(Checked(radios[i]), i == 2);
+        EXPECT_EQ((GetWindowLongA(radios[i], GWL_STYLE) & WS_TABSTOP) != 0, i == 2) << "only the checked one";
+    }
+    EXPECT_EQ(program.Focus(), radios[2]) << "800 x 600 has the focus";
+
+    HWND edit = nullptr;
+    for (HWND child : Children(form)) {
+        if (ClassOf(child) == "Edit")
+            edit = child;
+    }
+    ASSERT_NE(edit, nullptr);
+    EXPECT_FALSE(IsWindowVisible(edit));
+    const RECT editRect = RectIn(edit, form);
+    EXPECT_EQ(editRect.left, 320);
+    EXPECT_EQ(editRect.top, 220);
+
+    SendMessageA(form, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program.ExitCode(), 0);
+}
+
+TEST(Program, ArrowKeysMoveTheCheckWithWrapAndOtherKeysChangeNothing)
+{
+    GameFolder game(programPath);
+    Program program(game.exe);
+    HWND form = program.Form();
+    ASSERT_NE(form, nullptr);
+    const std::vector<HWND> radios = Children(ChildWithText(form, "Resolution"));
+    ASSERT_EQ(radios.size(), 10u);
+
+    auto checkedRow = [&] {
+        for (int i = 0; i < 10; ++i) {
+            if (Checked(radios[i]))
+                return i;
+        }
+        return -1;
+    };
+    auto press = [&](WPARAM key, int expectedRow) {
+        Key(program.Focus(), key);
+        EXPECT_TRUE(WaitUntil([&] { return checkedRow() == expectedRow && program.Focus() == radios[expectedRow]; }, 5000))
+            << "key " << key << ": row " << checkedRow() + 1;
+    };
+    press(VK_UP, 1);
+    press(VK_UP, 0);
+    press(VK_UP, 9); // wraps from the first to the last
+    press(VK_DOWN, 0);
+    press(VK_RIGHT, 1);
+    press(VK_LEFT, 0);
+    press(VK_LEFT, 9);
+
+    for (WPARAM key : {WPARAM(VK_TAB), WPARAM(VK_RETURN), WPARAM(VK_ESCAPE)})
+        Key(program.Focus(), key);
+    PostMessageA(program.Focus(), WM_CHAR, '&', 1);
+    PostMessageA(program.Focus(), WM_CHAR, 'x', 1);
+    // A round trip through the program's queue: everything posted before has been handled.
+    SendMessageA(form, WM_NULL, 0, 0);
+    Key(program.Focus(), VK_DOWN);
+    ASSERT_TRUE(WaitUntil([&] { return checkedRow() == 0; }, 5000));
+    EXPECT_EQ(program.ExitCode(0), -1) << "still running: Enter and Escape run no command";
+    EXPECT_EQ(ReadFile(game.settings), "");
+
+    PostMessageA(form, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program.ExitCode(), 0);
+}
+
+TEST(Program, SaveWritesTheCheckedPairKeepsTheRestAndExits)
+{
+    const struct {
+        int row;
+        const char* width;
+        const char* height;
+    } cases[] = {{0, "640", "400"}, {7, "1280", "1024"}, {8, "1600", "1024"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        GameFolder game(programPath);
+        std::ofstream(game.settings, std::ios::binary)
+            << "[Options]\r\nGameSpeed=2\r\n\r\n[Video]\r\nAllowHiResModes=yes\r\nScreenWidth=800\r\n"
+               "ScreenHeight=600\r\n\r\n[Audio]\r\nSoundVolume=0.300000\r\n";
+        Program program(game.exe);
+        HWND form = program.Form();
+        ASSERT_NE(form, nullptr);
+        const std::vector<HWND> radios = Children(ChildWithText(form, "Resolution"));
+        PostMessageA(radios[c.row], BM_CLICK, 0, 0);
+        ASSERT_TRUE(WaitUntil([&] { return Checked(radios[c.row]); }));
+        Click(form, kSaveButton.x, kSaveButton.y);
+        EXPECT_EQ(program.ExitCode(), 0);
+        EXPECT_EQ(Value(game.settings, "ScreenWidth"), c.width);
+        EXPECT_EQ(Value(game.settings, "ScreenHeight"), c.height);
+        const std::string text = ReadFile(game.settings);
+        for (const char* kept : {"GameSpeed=2", "AllowHiResModes=yes", "SoundVolume=0.300000", "[Audio]"})
+            EXPECT_NE(text.find(kept), std::string::npos) << kept;
+    }
+}
+
+TEST(Program, PressMoveOffAndReleaseClicksNothing)
+{
+    GameFolder game(programPath);
+    Program program(game.exe);
+    HWND form = program.Form();
+    ASSERT_NE(form, nullptr);
+    Mouse(form, WM_MOUSEMOVE, kSaveButton.x, kSaveButton.y);
+    Mouse(form, WM_LBUTTONDOWN, kSaveButton.x, kSaveButton.y, MK_LBUTTON);
+    Mouse(form, WM_MOUSEMOVE, 60, 100, MK_LBUTTON);
+    Mouse(form, WM_LBUTTONUP, 60, 100);
+    // The right button never clicks.
+    Mouse(form, WM_RBUTTONDOWN, kSaveButton.x, kSaveButton.y, MK_RBUTTON);
+    Mouse(form, WM_RBUTTONUP, kSaveButton.x, kSaveButton.y);
+    SendMessageA(form, WM_NULL, 0, 0);
+    EXPECT_EQ(program.ExitCode(300), -1) << "still running";
+    EXPECT_EQ(GetFileAttributesA(game.settings.c_str()), INVALID_FILE_ATTRIBUTES) << "nothing written";
+
+    // Back onto the button before the release: that release clicks.
+    Mouse(form, WM_LBUTTONDOWN, kSaveButton.x, kSaveButton.y, MK_LBUTTON);
+    Mouse(form, WM_MOUSEMOVE, 60, 100, MK_LBUTTON);
+    Mouse(form, WM_MOUSEMOVE, kSaveButton.x, kSaveButton.y, MK_LBUTTON);
+    Mouse(form, WM_LBUTTONUP, kSaveButton.x, kSaveButton.y);
+    EXPECT_EQ(program.ExitCode(), 0);
+    EXPECT_EQ(Value(game.settings, "ScreenWidth"), "800");
+    EXPECT_EQ(Value(game.settings, "ScreenHeight"), "600");
+}
+
+TEST(Program, FailedSaveShowsTheErrorBoxAndKeepsTheWindow)
+{
+    GameFolder game(programPath);
+    CreateDirectoryA(game.settings.c_str(), nullptr); // a folder where sun.ini should be
+    Program program(game.exe);
+    HWND form = program.Form();
+    ASSERT_NE(form, nullptr);
+    const std::vector<HWND> radios = Children(ChildWithText(form, "Resolution"));
+    PostMessageA(radios[4], BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return Checked(radios[4]); }));
+
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        Click(form, kSaveButton.x, kSaveButton.y);
+        HWND box = program.WaitFor("#32770");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(Text(box), "Kolvane Utility");
+        EXPECT_EQ(Text(GetDlgItem(box, 0xFFFF)), "Unable to write to " + game.settings + ".");
+        EXPECT_EQ(ClassOf(GetWindow(box, GW_OWNER)), "TApplication");
+        HWND ok = GetDlgItem(box, IDOK);
+        ASSERT_NE(ok, nullptr);
+        EXPECT_EQ(Text(ok), "OK");
+        EXPECT_EQ(GetDlgItem(box, IDCANCEL), nullptr);
+        bool icon = false;
+        for (HWND child : Children(box))
+            icon = icon || (ClassOf(child) == "Static" && (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON);
+        EXPECT_TRUE(icon) << "the error icon";
+        EXPECT_FALSE(IsWindowEnabled(form)) << "modal to the application";
+        // In front of the form although the form stays on top.
+        bool boxFirst = false;
+        for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+            if (w == box || w == form) {
+                boxFirst = w == box;
+                break;
+            }
+        }
+        EXPECT_TRUE(boxFirst);
+
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }));
+        ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(form) != FALSE; }));
+        EXPECT_EQ(program.ExitCode(0), -1) << "the window stays open";
+        EXPECT_TRUE(Checked(radios[4])) << "with the same choice";
+        EXPECT_TRUE(GetWindowLongA(form, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    }
+
+    Click(form, kExitButton.x, kExitButton.y);
+    EXPECT_EQ(program.ExitCode(), 0);
+    DWORD attributes = GetFileAttributesA(game.settings.c_str());
+    EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY));
+}
+
+TEST(Program, EveryWayOfClosingExitsWithZeroAndWritesNothing)
+{
+    const struct {
+        const char* name;
+        std::function<void(HWND form)> close;
+    } ways[] = {
+        {"Exit without saving", [](HWND form) { Click(form, kExitButton.x, kExitButton.y); }},
+        {"close box", [](HWND form) { PostMessageA(form, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+        {"Alt+F4", [](HWND form) {
+             PostMessageA(form, WM_SYSKEYDOWN, VK_F4, 0x20000001);
+         }},
+        {"taskbar Close", [](HWND form) { PostMessageA(GetWindow(form, GW_OWNER), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        GameFolder game(programPath);
+        Program program(game.exe);
+        HWND form = program.Form();
+        ASSERT_NE(form, nullptr);
+        way.close(form);
+        EXPECT_EQ(program.ExitCode(), 0);
+        EXPECT_EQ(GetFileAttributesA(game.settings.c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+}
+
+TEST(Program, RenamedProgramStillWritesBesideItself)
+{
+    GameFolder game(programPath, "res.exe");
+    Program program(game.exe);
+    HWND form = program.Form();
+    ASSERT_NE(form, nullptr);
+    Click(form, kSaveButton.x, kSaveButton.y);
+    EXPECT_EQ(program.ExitCode(), 0);
+    EXPECT_EQ(Value(game.settings, "ScreenWidth"), "800");
+}
+
+TEST(Program, FailedStartUpShowsApplicationErrorAndExitsWithOne)
+{
+    GameFolder game(noLayoutPath);
+    Program program(game.exe);
+    HWND box = program.WaitFor("#32770");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(Text(box), "Application Error");
+    EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);
+    const std::string text = Text(GetDlgItem(box, 0xFFFF));
+    EXPECT_EQ(text.rfind("Exception EResNotFound in module tolvimar.exe at ", 0), 0u) << text;
+    EXPECT_NE(text.find(".\nResource TFORM1 not found."), std::string::npos) << text;
+    EXPECT_EQ(program.Find("TForm1"), nullptr);
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(program.ExitCode(), 1);
+}
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: e2e_tests PROGRAM PROGRAM-WITHOUT-LAYOUT\n");
+        return 2;
+    }
+    programPath = WindowsPath(argv[1]);
+    noLayoutPath = WindowsPath(argv[2]);
+    return RUN_ALL_TESTS();
+}
