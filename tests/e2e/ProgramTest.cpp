@@ -234,6 +234,35 @@ std::string Value(const std::string& settings, const char* key)
     return value;
 }
 
+// When TOLVIMAR_SCREENSHOTS names a folder, saves the screen there as NAME.bmp, for a person to look at.
+void Screenshot(const char* name)
+{
+    char folder[MAX_PATH] = {};
+    if (!GetEnvironmentVariableA("TOLVIMAR_SCREENSHOTS", folder, sizeof folder))
+        return;
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFOHEADER header{sizeof header, width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+    GdiFlush();
+    const DWORD size = static_cast<DWORD>(((width * 3 + 3) & ~3) * height);
+    BITMAPFILEHEADER file{0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof header + size), 0, 0,
+                          sizeof(BITMAPFILEHEADER) + sizeof header};
+    std::ofstream out(std::string(folder) + "\\" + name + ".bmp", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(&file), sizeof file);
+    out.write(reinterpret_cast<const char*>(&header), sizeof header);
+    out.write(static_cast<const char*>(bits), size);
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+}
+
 } // namespace
 
 TEST(Program, WindowHasTheStoredLayout)
@@ -445,6 +474,11 @@ TEST(Program, FailedSaveShowsTheErrorBoxAndKeepsTheWindow)
             }
         }
         EXPECT_TRUE(boxFirst);
+        if (attempt == 1) {
+            WaitUntil([&] { return IsWindowVisible(box) != FALSE; });
+            SendMessageA(box, WM_NULL, 0, 0); // painted
+            Screenshot("error-box");
+        }
 
         PostMessageA(box, WM_COMMAND, IDOK, 0);
         ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }));
