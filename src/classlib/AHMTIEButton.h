@@ -9,8 +9,6 @@ class TAHMIEButton : public TGraphicControl {
 public:
     TAHMIEButton(TWinControl& parent, const LayoutObject& layout, const Scaler& scale);
 
-    enum class Look { Resting, Hot, Pressed };
-    Look CurrentLook() const noexcept { return look_; }
 
     bool SetEvent(const std::string& property, TNotifyEvent handler) override;
     void Paint(HDC dc) const override;
@@ -23,6 +21,7 @@ public:
     void CaptureLost() override;
 
 private:
+    enum class Look { Resting, Hot, Pressed };
     void SetLook(Look look);
 
     Look look_ = Look::Resting;

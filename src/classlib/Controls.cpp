@@ -13,7 +13,6 @@ TColor ColorFromName(const std::string& name)
         COLORREF fixed;
     } colors[] = {
         {"clBlack", -1, RGB(0, 0, 0)},           {"clWhite", -1, RGB(255, 255, 255)},
-        {"clGreen", -1, RGB(0, 128, 0)},         {"clNavy", -1, RGB(0, 0, 128)},
         {"clBtnFace", COLOR_BTNFACE, 0},         {"clBtnHighlight", COLOR_BTNHIGHLIGHT, 0},
         {"clBtnShadow", COLOR_BTNSHADOW, 0},     {"clWindow", COLOR_WINDOW, 0},
         {"clWindowText", COLOR_WINDOWTEXT, 0},   {"clBtnText", COLOR_BTNTEXT, 0},
