@@ -87,10 +87,15 @@ public:
 // The running program and the windows it shows.
 class Program {
 public:
-    explicit Program(const std::string& exe)
+    // Started as a shortcut or a launcher would, with a show request when one is given.
+    explicit Program(const std::string& exe, int showCommand = -1)
     {
         STARTUPINFOA startup{};
         startup.cb = sizeof startup;
+        if (showCommand >= 0) {
+            startup.dwFlags = STARTF_USESHOWWINDOW;
+            startup.wShowWindow = static_cast<WORD>(showCommand);
+        }
         std::string commandLine = "\"" + exe + "\"";
         started_ = CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                                   &startup, &process_) != FALSE;
@@ -109,10 +114,10 @@ public:
 
     bool Started() const { return started_; }
 
-    // A visible top-level window of the program with this class, or null.
-    HWND Find(const char* className) const
+    // A top-level window of the program with this class, or null; a hidden one only when asked.
+    HWND Find(const char* className, bool hiddenToo = false) const
     {
-        Search search{process_.dwProcessId, className, nullptr};
+        Search search{process_.dwProcessId, className, hiddenToo, nullptr};
         EnumWindows(Match, reinterpret_cast<LPARAM>(&search));
         return search.found;
     }
@@ -153,6 +158,7 @@ private:
     struct Search {
         DWORD pid;
         const char* className;
+        bool hiddenToo;
         HWND found;
     };
     static BOOL CALLBACK Match(HWND window, LPARAM param)
@@ -160,7 +166,7 @@ private:
         auto* s = reinterpret_cast<Search*>(param);
         DWORD pid = 0;
         GetWindowThreadProcessId(window, &pid);
-        if (pid == s->pid && IsWindowVisible(window) && ClassOf(window) == s->className) {
+        if (pid == s->pid && (s->hiddenToo || IsWindowVisible(window)) && ClassOf(window) == s->className) {
             s->found = window;
             return FALSE;
         }
@@ -211,9 +217,30 @@ void Click(HWND form, int x, int y)
     Mouse(form, WM_LBUTTONUP, x, y);
 }
 
-// The buttons are windowless: their middles, in the form's client pixels at 96 dpi.
-constexpr POINT kSaveButton{184 + 110, 367 + 10};
-constexpr POINT kExitButton{184 + 110, 395 + 10};
+// The screen density the program lays itself out for; the stored layout is at 96 dpi.
+int ScreenDpi()
+{
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
+// A stored-layout coordinate in screen pixels.
+int Px(int designed)
+{
+    static const int dpi = ScreenDpi();
+    return MulDiv(designed, dpi, 96);
+}
+
+// The buttons are windowless: their stored bounds in the form, and their middles.
+struct Bounds {
+    int left, top, width, height;
+};
+constexpr Bounds kSaveBounds{184, 367, 221, 21};
+constexpr Bounds kExitBounds{184, 395, 220, 21};
+const POINT kSaveButton{Px(184 + 110), Px(367 + 10)};
+const POINT kExitButton{Px(184 + 110), Px(395 + 10)};
 
 void Key(HWND target, WPARAM key)
 {
@@ -263,6 +290,58 @@ void Screenshot(const char* name)
     ReleaseDC(nullptr, screen);
 }
 
+// The pixels of a piece of the form's client area as they are on screen, row by row.
+class ScreenPixels {
+public:
+    ScreenPixels(HWND form, const RECT& area) : width_(area.right - area.left), height_(area.bottom - area.top)
+    {
+        POINT origin{area.left, area.top};
+        ClientToScreen(form, &origin);
+        HDC screen = GetDC(nullptr);
+        HDC memory = CreateCompatibleDC(screen);
+        BITMAPINFOHEADER header{sizeof header, width_, -height_, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        HBITMAP bitmap =
+            CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ previous = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, width_, height_, screen, origin.x, origin.y, SRCCOPY);
+        GdiFlush();
+        const auto* pixel = static_cast<const DWORD*>(bits);
+        for (int i = 0; i < width_ * height_; ++i)
+            pixels_.push_back(RGB(pixel[i] >> 16 & 0xFF, pixel[i] >> 8 & 0xFF, pixel[i] & 0xFF));
+        SelectObject(memory, previous);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+        ReleaseDC(nullptr, screen);
+    }
+    // At a point relative to the area's top left corner.
+    COLORREF At(int x, int y) const { return pixels_[static_cast<size_t>(y * width_ + x)]; }
+
+private:
+    int width_, height_;
+    std::vector<COLORREF> pixels_;
+};
+
+// Real pointer input, as the mouse gives it, at a point of the form's client area.
+void MoveMouse(HWND form, int x, int y)
+{
+    POINT point{x, y};
+    ClientToScreen(form, &point);
+    SetCursorPos(point.x, point.y);
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = MOUSEEVENTF_MOVE;
+    SendInput(1, &input, sizeof input);
+}
+
+void MouseButton(DWORD flags)
+{
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    SendInput(1, &input, sizeof input);
+}
+
 } // namespace
 
 TEST(Program, WindowHasTheStoredLayout)
@@ -282,8 +361,8 @@ TEST(Program, WindowHasTheStoredLayout)
     EXPECT_TRUE(exStyle & WS_EX_TOPMOST);
     RECT client;
     GetClientRect(form, &client);
-    EXPECT_EQ(client.right, 423);
-    EXPECT_EQ(client.bottom, 432);
+    EXPECT_EQ(client.right, Px(423));
+    EXPECT_EQ(client.bottom, Px(432));
     RECT frame;
     GetWindowRect(form, &frame);
     EXPECT_NEAR((frame.left + frame.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
@@ -299,10 +378,10 @@ TEST(Program, WindowHasTheStoredLayout)
     HWND group = ChildWithText(form, "Resolution");
     ASSERT_NE(group, nullptr);
     const RECT groupRect = RectIn(group, form);
-    EXPECT_EQ(groupRect.left, 12);
-    EXPECT_EQ(groupRect.top, 191);
-    EXPECT_EQ(groupRect.right - groupRect.left, 149);
-    EXPECT_EQ(groupRect.bottom - groupRect.top, 225);
+    EXPECT_EQ(groupRect.left, Px(12));
+    EXPECT_EQ(groupRect.top, Px(191));
+    EXPECT_EQ(groupRect.right, Px(12 + 149));
+    EXPECT_EQ(groupRect.bottom, Px(191 + 225));
     EXPECT_FALSE(GetWindowLongA(group, GWL_STYLE) & WS_TABSTOP);
 
     const char* captions[] = {"640 x 400",  "640 x 480",  "800 x 600",   "960 x 720",   "1024 x 768",
@@ -313,10 +392,11 @@ TEST(Program, WindowHasTheStoredLayout)
         SCOPED_TRACE(captions[i]);
         EXPECT_EQ(Text(radios[i]), captions[i]) << "in tab order";
         const RECT r = RectIn(radios[i], group);
-        EXPECT_EQ(r.left, 12);
-        EXPECT_EQ(r.top, 20 + 20 * i);
-        EXPECT_EQ(r.right - r.left, 113);
-        EXPECT_EQ(r.bottom - r.top, 17);
+        // Each edge scaled where it lies in the group.
+        EXPECT_EQ(r.left, Px(12));
+        EXPECT_EQ(r.top, Px(20 + 20 * i));
+        EXPECT_EQ(r.right, Px(12 + 113));
+        EXPECT_EQ(r.bottom, Px(20 + 20 * i + 17));
         EXPECT_EQ(Checked(radios[i]), i == 2);
         EXPECT_EQ((GetWindowLongA(radios[i], GWL_STYLE) & WS_TABSTOP) != 0, i == 2) << "only the checked one";
     }
@@ -330,8 +410,8 @@ TEST(Program, WindowHasTheStoredLayout)
     ASSERT_NE(edit, nullptr);
     EXPECT_FALSE(IsWindowVisible(edit));
     const RECT editRect = RectIn(edit, form);
-    EXPECT_EQ(editRect.left, 320);
-    EXPECT_EQ(editRect.top, 220);
+    EXPECT_EQ(editRect.left, Px(320));
+    EXPECT_EQ(editRect.top, Px(220));
 
     SendMessageA(form, WM_CLOSE, 0, 0);
     EXPECT_EQ(program.ExitCode(), 0);
@@ -437,6 +517,91 @@ TEST(Program, PressMoveOffAndReleaseClicksNothing)
     EXPECT_EQ(Value(game.settings, "ScreenHeight"), "600");
 }
 
+TEST(Program, ButtonFramesShowHotAndPressedInTheSystemColours)
+{
+    GameFolder game(programPath);
+    Program program(game.exe);
+    HWND form = program.Form();
+    ASSERT_NE(form, nullptr);
+    MoveMouse(form, Px(60), Px(100));
+
+    // The button's area in the form: the frame runs round it less its last column and row.
+    const RECT area{Px(kSaveBounds.left), Px(kSaveBounds.top), Px(kSaveBounds.left + kSaveBounds.width),
+                    Px(kSaveBounds.top + kSaveBounds.height)};
+    const int right = area.right - area.left - 2;
+    const int bottom = area.bottom - area.top - 2;
+    const int middleX = right / 2;
+    const int middleY = bottom / 2;
+    const COLORREF highlight = GetSysColor(COLOR_BTNHIGHLIGHT);
+    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+    const COLORREF black = RGB(0, 0, 0);
+    struct Edges {
+        COLORREF left, top, right, bottom;
+    };
+    auto edges = [&](const ScreenPixels& p) {
+        return Edges{p.At(0, middleY), p.At(middleX, 0), p.At(right, middleY), p.At(middleX, bottom)};
+    };
+    auto expectFrame = [&](const ScreenPixels& p, COLORREF topLeft, COLORREF bottomRight) {
+        const Edges e = edges(p);
+        EXPECT_EQ(e.left, topLeft);
+        EXPECT_EQ(e.top, topLeft);
+        EXPECT_EQ(e.right, bottomRight);
+        EXPECT_EQ(e.bottom, bottomRight);
+        EXPECT_EQ(p.At(0, bottom), topLeft) << "bottom left corner";
+        EXPECT_EQ(p.At(right, 0), bottomRight) << "top right corner";
+        EXPECT_EQ(p.At(right + 1, middleY), black) << "last column";
+        EXPECT_EQ(p.At(middleX, bottom + 1), black) << "last row";
+    };
+    auto waitForLeftEdge = [&](COLORREF colour) {
+        return WaitUntil([&] { return edges(ScreenPixels(form, area)).left == colour; }, 5000);
+    };
+    auto captionShown = [&](const ScreenPixels& p) {
+        for (int y = 2; y < bottom; ++y) {
+            for (int x = 2; x < right; ++x) {
+                if (p.At(x, y) == RGB(255, 255, 255))
+                    return true;
+            }
+        }
+        return false;
+    };
+
+    // Resting: the caption alone, once the window has been painted.
+    ASSERT_TRUE(WaitUntil([&] { return captionShown(ScreenPixels(form, area)); }, 5000));
+    ASSERT_TRUE(waitForLeftEdge(black));
+    const ScreenPixels resting(form, area);
+    expectFrame(resting, black, black);
+
+    MoveMouse(form, kSaveButton.x, kSaveButton.y);
+    ASSERT_TRUE(waitForLeftEdge(highlight)) << "hot";
+    const ScreenPixels hot(form, area);
+    expectFrame(hot, highlight, shadow);
+    Screenshot("button-hot");
+
+    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    ASSERT_TRUE(waitForLeftEdge(shadow)) << "pressed";
+    const ScreenPixels pressed(form, area);
+    expectFrame(pressed, shadow, highlight);
+    Screenshot("button-pressed");
+    // The caption sits one pixel lower while pressed.
+    int differences = 0;
+    for (int y = 2; y < bottom - 2; ++y) {
+        for (int x = 2; x < right - 2; ++x)
+            differences += pressed.At(x, y + 1) != resting.At(x, y);
+    }
+    EXPECT_EQ(differences, 0);
+
+    // Off the button before the release: resting again, and the release clicks nothing.
+    MoveMouse(form, Px(60), Px(100));
+    ASSERT_TRUE(waitForLeftEdge(black)) << "resting while held off the button";
+    MouseButton(MOUSEEVENTF_LEFTUP);
+    SendMessageA(form, WM_NULL, 0, 0);
+    EXPECT_EQ(program.ExitCode(300), -1) << "still running";
+    EXPECT_EQ(GetFileAttributesA(game.settings.c_str()), INVALID_FILE_ATTRIBUTES) << "nothing written";
+
+    PostMessageA(form, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program.ExitCode(), 0);
+}
+
 TEST(Program, FailedSaveShowsTheErrorBoxAndKeepsTheWindow)
 {
     GameFolder game(programPath);
@@ -516,6 +681,59 @@ TEST(Program, EveryWayOfClosingExitsWithZeroAndWritesNothing)
         way.close(form);
         EXPECT_EQ(program.ExitCode(), 0);
         EXPECT_EQ(GetFileAttributesA(game.settings.c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+}
+
+TEST(Program, MinimisingFromTheTaskbarHidesTheWindowUntilRestored)
+{
+    GameFolder game(programPath);
+    Program program(game.exe);
+    HWND form = program.Form();
+    ASSERT_NE(form, nullptr);
+    HWND entry = GetWindow(form, GW_OWNER);
+    Screenshot("taskbar");
+
+    PostMessageA(entry, WM_SYSCOMMAND, SC_MINIMIZE, 0); // what the taskbar sends
+    EXPECT_TRUE(WaitUntil([&] { return IsIconic(entry) && !IsWindowVisible(form); }));
+    PostMessageA(entry, WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsIconic(entry) && IsWindowVisible(form); }));
+    EXPECT_TRUE(WaitUntil([&] { return program.Focus() == ChildWithText(form, "800 x 600"); }));
+
+    PostMessageA(form, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program.ExitCode(), 0);
+}
+
+TEST(Program, HonoursTheShowRequestItWasStartedWith)
+{
+    enum class Shown { Normal, Maximised, Minimised };
+    const struct {
+        const char* name;
+        int request;
+        Shown shown;
+    } cases[] = {
+        {"normal", SW_SHOWNORMAL, Shown::Normal},
+        {"maximised", SW_SHOWMAXIMIZED, Shown::Maximised},
+        {"minimised without activation", SW_SHOWMINNOACTIVE, Shown::Minimised},
+        {"hidden, shown normally", SW_HIDE, Shown::Normal},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameFolder game(programPath);
+        Program program(game.exe, c.request);
+        HWND form = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (form = program.Find("TForm1", true)) != nullptr; }));
+        HWND entry = GetWindow(form, GW_OWNER);
+        if (c.shown == Shown::Minimised) {
+            ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(entry) && IsIconic(entry); }));
+            SendMessageA(form, WM_NULL, 0, 0); // the loop is running
+            EXPECT_FALSE(IsWindowVisible(form));
+            PostMessageA(entry, WM_SYSCOMMAND, SC_RESTORE, 0);
+        }
+        ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(form) != FALSE; }));
+        EXPECT_EQ(IsZoomed(form) != FALSE, c.shown == Shown::Maximised);
+        EXPECT_FALSE(IsIconic(entry));
+        PostMessageA(form, WM_CLOSE, 0, 0);
+        EXPECT_EQ(program.ExitCode(), 0);
     }
 }
 
