@@ -11,7 +11,7 @@ SUDO=
 
 packages=(
   cmake ninja-build g++ googletest libgtest-dev dpkg-dev
-  g++-mingw-w64-i686-posix binutils-mingw-w64-i686
+  g++-mingw-w64-i686-win32 binutils-mingw-w64-i686
   wine wine32:i386 fonts-wine xvfb xauth x11-utils imagemagick fonts-dejavu-core zip
 )
 
@@ -53,23 +53,33 @@ install_missing "${packages[@]}"
 arches=(i686)
 if ! /lib/ld-linux.so.2 --help >/dev/null 2>&1; then
   echo "setup: this kernel runs no 32-bit programs; the Wine tests will use a 64-bit build and wine64"
-  install_missing wine64 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  install_missing wine64 g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64
   arches+=(x86_64)
 fi
 
 # libjpeg-turbo for each Windows target: a static library in the cache, outside git.
+# Built for size: no unwind tables (errors leave it by longjmp, never as C++ exceptions), the C
+# runtime's own printf (its messages are never shown anyway), and only the
+# decoder features a baseline picture drawn at its own size needs (the options jmorecfg.h offers
+# for that). The cache is rebuilt when this configuration changes.
+jpeg_flags="-Os -DNDEBUG -ffunction-sections -fdata-sections -fno-asynchronous-unwind-tables -fno-unwind-tables -D__USE_MINGW_ANSI_STDIO=0"
+jpeg_dropped="DCT_IFAST DCT_FLOAT BLOCK_SMOOTHING IDCT_SCALING UPSAMPLE_MERGING QUANT_1PASS QUANT_2PASS"
+jpeg_config="$jpeg_flags; without $jpeg_dropped"
 build_jpeg() { # arch
-  local prefix=$cache/libjpeg-turbo-$1 src=$cache/src-$1
-  [ -f "$prefix/lib/libjpeg.a" ] && return
+  local prefix=$cache/libjpeg-turbo-$1 src=$cache/src-$1 option
+  [ -f "$prefix/lib/libjpeg.a" ] && [ "$(cat "$prefix/config" 2>/dev/null)" = "$jpeg_config" ] && return
   echo "setup: building libjpeg-turbo for $1-w64-mingw32 into $prefix"
   apt_update
   rm -rf "$src" && mkdir -p "$src"
   chmod 777 "$src" # apt's download user writes here
   (cd "$src" && apt-get source -qq --download-only libjpeg-turbo >/dev/null 2>&1 \
      && dpkg-source -x --no-check libjpeg-turbo_*.dsc libjpeg-turbo >/dev/null)
+  for option in $jpeg_dropped; do
+    sed -i -E "s/^#define ${option}_SUPPORTED\b/#undef ${option}_SUPPORTED \/\//" "$src/libjpeg-turbo/jmorecfg.h"
+  done
   cmake -S "$src/libjpeg-turbo" -B "$src/build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-$1.cmake" -DCMAKE_CROSSCOMPILING_EMULATOR= \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="$jpeg_flags" -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF \
     -DWITH_JPEG8=OFF -DWITH_ARITH_ENC=OFF -DWITH_ARITH_DEC=OFF -Wno-dev >/dev/null
   cmake --build "$src/build" --target jpeg-static >/dev/null
@@ -77,6 +87,7 @@ build_jpeg() { # arch
   cp "$src/build/libjpeg.a" "$prefix/lib/libjpeg.a"
   cp "$src/libjpeg-turbo/jpeglib.h" "$src/libjpeg-turbo/jmorecfg.h" "$src/libjpeg-turbo/jerror.h" \
      "$src/build/jconfig.h" "$prefix/include/"
+  echo "$jpeg_config" >"$prefix/config"
   rm -rf "$src"
 }
 for arch in "${arches[@]}"; do build_jpeg "$arch"; done

@@ -15,3 +15,10 @@ std::string WithReportPeriod(std::string_view message, const LeadByteTest& isLea
 
 // The last-resort start-up box: "." unless the message is empty or already ends in '.'.
 std::string WithFinalPeriod(std::string_view message);
+
+// The class name shown for an error that is not one of ours: the last part of the type's
+// name as the compiler records it ("St9bad_alloc" gives "bad_alloc"); other names as they are.
+std::string ClassNameOf(const char* typeName);
+
+// An address offset as the start-up box shows it: eight upper-case hexadecimal digits.
+std::string HexOffset(unsigned long offset);

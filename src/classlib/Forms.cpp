@@ -7,12 +7,19 @@
 #include "StdCtrls.h"
 #include "SysUtils.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <typeinfo>
+
+// The runtime's default for std::terminate. Its own version writes a demangled report to the
+// console, which a GUI program does not have; defining it here keeps that version and its
+// demangler (a tenth of the program) out. Every error that can be reported is caught before this.
+namespace __gnu_cxx {
+void __verbose_terminate_handler()
+{
+    std::abort();
+}
+} // namespace __gnu_cxx
 
 namespace {
 
@@ -490,10 +497,7 @@ int ReportStartupFailure(std::exception_ptr error)
         message = e.Message();
         address = e.ExceptAddr();
     } catch (const std::exception& e) {
-        int status = 0;
-        char* demangled = abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status);
-        className = status == 0 && demangled ? demangled : typeid(e).name();
-        std::free(demangled);
+        className = ClassNameOf(typeid(e).name());
         message = e.what();
     } catch (...) {
         message = "Unknown error";
@@ -512,10 +516,8 @@ int ReportStartupFailure(std::exception_ptr error)
             fileName = p + 1;
     }
     const auto offset = address ? reinterpret_cast<UINT_PTR>(address) - reinterpret_cast<UINT_PTR>(module) : 0;
-    char header[64];
-    std::snprintf(header, sizeof header, "%08lX", static_cast<unsigned long>(offset));
-    const std::string text = "Exception " + className + " in module " + fileName + " at " + header + ".\n" +
-                             WithFinalPeriod(message);
+    const std::string text = "Exception " + className + " in module " + fileName + " at " +
+                             HexOffset(static_cast<unsigned long>(offset)) + ".\n" + WithFinalPeriod(message);
     MessageBoxA(nullptr, text.c_str(), "Application Error", MB_ICONERROR | MB_OK | MB_TASKMODAL);
     return 1;
 }

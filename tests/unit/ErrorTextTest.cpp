@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
+#include <typeinfo>
+
 namespace {
 
 // Shift-JIS lead bytes, as IsDBCSLeadByte reports them on a Japanese system.
@@ -55,4 +59,36 @@ TEST(ErrorText, FinalPeriodOnlyWhereMissing)
     EXPECT_EQ(WithFinalPeriod("Done."), "Done.");
     EXPECT_EQ(WithFinalPeriod("Stop!"), "Stop!.");
     EXPECT_EQ(WithFinalPeriod("Resource TFORM1 not found"), "Resource TFORM1 not found.");
+}
+
+namespace outer {
+struct InnerError : std::runtime_error {
+    InnerError() : std::runtime_error("inner") {}
+};
+} // namespace outer
+
+TEST(ErrorText, ClassNameOfAForeignError)
+{
+    const struct {
+        const char* typeName;
+        const char* shown;
+    } cases[] = {
+        {typeid(std::bad_alloc).name(), "bad_alloc"},
+        {typeid(std::length_error).name(), "length_error"},
+        {typeid(outer::InnerError).name(), "InnerError"},
+        {"9Exception", "Exception"},
+        {"Exception", "Exception"},  // already plain
+        {"N5outer", "N5outer"},      // unterminated nesting
+        {"99short", "99short"},      // length past the end
+        {"St12length_errorX", "St12length_errorX"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ClassNameOf(c.typeName), c.shown) << c.typeName;
+}
+
+TEST(ErrorText, HexOffsetHasEightUpperCaseDigits)
+{
+    EXPECT_EQ(HexOffset(0), "00000000");
+    EXPECT_EQ(HexOffset(0x1A2bUL), "00001A2B");
+    EXPECT_EQ(HexOffset(0xFFFFFFFFUL), "FFFFFFFF");
 }
