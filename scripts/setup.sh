@@ -12,7 +12,7 @@ SUDO=
 packages=(
   cmake ninja-build g++ googletest libgtest-dev dpkg-dev
   g++-mingw-w64-i686-win32 binutils-mingw-w64-i686
-  wine wine32:i386 fonts-wine xvfb xauth x11-utils imagemagick fonts-dejavu-core zip
+  wine wine32:i386 fonts-wine xvfb xauth x11-utils imagemagick fonts-dejavu-core zip unzip
 )
 
 apt_updated=
