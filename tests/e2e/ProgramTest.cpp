@@ -137,12 +137,8 @@ public:
         return form;
     }
 
-    HWND Focus() const
-    {
-        GUITHREADINFO info{};
-        info.cbSize = sizeof info;
-        return GetGUIThreadInfo(process_.dwThreadId, &info) ? info.hwndFocus : nullptr;
-    }
+    HWND Focus() const { return ThreadInfo().hwndFocus; }
+    HWND Active() const { return ThreadInfo().hwndActive; }
 
     // The exit code once the process has ended, or -1 when it is still running after the wait.
     long ExitCode(DWORD timeoutMs = 15000) const
@@ -155,6 +151,14 @@ public:
     }
 
 private:
+    GUITHREADINFO ThreadInfo() const
+    {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        GetGUIThreadInfo(process_.dwThreadId, &info);
+        return info;
+    }
+
     struct Search {
         DWORD pid;
         const char* className;
@@ -648,6 +652,7 @@ TEST(Program, FailedSaveShowsTheErrorBoxAndKeepsTheWindow)
         PostMessageA(box, WM_COMMAND, IDOK, 0);
         ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }));
         ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(form) != FALSE; }));
+        EXPECT_TRUE(WaitUntil([&] { return program.Active() == form; })) << "the window is active again";
         EXPECT_EQ(program.ExitCode(0), -1) << "the window stays open";
         EXPECT_TRUE(Checked(radios[4])) << "with the same choice";
         EXPECT_TRUE(GetWindowLongA(form, GWL_EXSTYLE) & WS_EX_TOPMOST);
