@@ -135,17 +135,18 @@ int main(int argc, char** argv)
     const double basePrivate = Quantile(column(yardstick, &Sample::peakPrivateKb), 0.5);
 
     std::printf("| program | runs | start-up median (ms) | min - max (ms) | interquartile (ms) | ratio | "
-                "peak working set (KB) | difference (KB) | peak private (KB) | difference (KB) |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
+                "peak working set (KB) | ratio | difference (KB) | peak private (KB) | ratio | difference (KB) |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (std::size_t i = 0; i < programs.size(); ++i) {
         const std::vector<double> times = column(i, &Sample::milliseconds);
         const double median = Quantile(times, 0.5);
         const double workingSet = Quantile(column(i, &Sample::peakWorkingSetKb), 0.5);
         const double privateKb = Quantile(column(i, &Sample::peakPrivateKb), 0.5);
-        std::printf("| %s | %d | %.1f | %.1f - %.1f | %.1f - %.1f | %.3f | %.0f | %+.0f | %.0f | %+.0f |\n",
+        std::printf("| %s | %d | %.1f | %.1f - %.1f | %.1f - %.1f | %.3f | %.0f | %.3f | %+.0f | %.0f | %.3f | %+.0f |\n",
                     BaseName(programs[i]).c_str(), runs, median, Quantile(times, 0), Quantile(times, 1),
                     Quantile(times, 0.25), Quantile(times, 0.75), median / baseTime, workingSet,
-                    workingSet - baseWorkingSet, privateKb, privateKb - basePrivate);
+                    workingSet / baseWorkingSet, workingSet - baseWorkingSet, privateKb, privateKb / basePrivate,
+                    privateKb - basePrivate);
     }
     return 0;
 }

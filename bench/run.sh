@@ -33,15 +33,16 @@ table=$(scripts/wine-run $arch build/$preset/bench/bench_launch.exe "$runs" \
 row=$(grep '^| tolvimar.exe' <<<"$table")
 field() { awk -F'|' -v n="$1" '{gsub(/ /, "", $n); print $n}' <<<"$row"; }
 time_ratio=$(field 7)
-working_set_difference=$(field 9)
-private_difference=$(field 11)
+working_set_difference=$(field 10)
+private_difference=$(field 13)
 
 verdict() { # 1 when the target is met
   if [ "$1" = 1 ]; then echo "met"; else echo "missed"; fi
 }
 time_ok=$(awk -v r="$time_ratio" 'BEGIN {print (r <= 1.05)}')
 size_ok=$(awk -v s="$program_size" 'BEGIN {print (s <= 256 * 1024)}')
-memory_ok=$(awk -v d="$working_set_difference" 'BEGIN {print (d + 0 <= 1024)}')
+working_set_ok=$(awk -v d="$working_set_difference" 'BEGIN {print (d + 0 <= 1024)}')
+private_ok=$(awk -v d="$private_difference" 'BEGIN {print (d + 0 <= 1024)}')
 
 report=$(cat <<REPORT
 # Benchmark: tolvimar.exe against a bare window
@@ -63,7 +64,7 @@ Measured on $build_note.
 
 $table
 
-Ratios are to the bare window's median; memory differences are against its median.
+Every ratio and difference is against the bare window's median.
 
 ## File size
 
@@ -80,7 +81,8 @@ Of the shipped 32-bit build, stripped.
 |---|---|---|
 | start-up within 1.05 times the bare window's | $time_ratio | $(verdict "$time_ok") |
 | stripped tolvimar.exe of 256 KB or less | $((program_size / 1024)) KB | $(verdict "$size_ok") |
-| peak memory within 1 MB (1024 KB) of the bare window's | working set $working_set_difference KB, private $private_difference KB | $(verdict "$memory_ok") |
+| peak memory within 1 MB (1024 KB) of the bare window's: working set | $working_set_difference KB | $(verdict "$working_set_ok") |
+| the same: private memory | $private_difference KB | $(verdict "$private_ok") |
 
 $(cat bench/costs.md)
 REPORT
