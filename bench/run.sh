@@ -2,10 +2,10 @@
 # The benchmark: start-up time, file size and peak memory of tolvimar.exe against a bare Win32
 # program that only opens one empty window, built with the same toolchain and flags and started the
 # same way under Wine. Prints the figures and writes them to bench/report.md.
-#   bash bench/run.sh [RUNS]          RUNS of each program, interleaved (default 9)
+#   bash bench/run.sh [RUNS]          RUNS of each program, interleaved (default 25)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${1:-9}
+runs=${1:-25}
 bash scripts/setup.sh >/dev/null
 unset DISPLAY # a virtual display of its own, as in the tests
 
