@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -767,6 +768,45 @@ TEST(Program, FailedStartUpShowsApplicationErrorAndExitsWithOne)
     EXPECT_EQ(program.Find("TForm1"), nullptr);
     PostMessageA(box, WM_COMMAND, IDOK, 0);
     EXPECT_EQ(program.ExitCode(), 1);
+}
+
+TEST(Program, CarriesVersionInformationIconAndManifest)
+{
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeA(programPath.c_str(), &ignored);
+    ASSERT_GT(size, 0u);
+    std::vector<char> info(size);
+    ASSERT_TRUE(GetFileVersionInfoA(programPath.c_str(), 0, size, info.data()));
+    auto value = [&](const char* name) {
+        char* text = nullptr;
+        UINT length = 0;
+        const std::string path = std::string("\\StringFileInfo\\040904E4\\") + name;
+        return VerQueryValueA(info.data(), path.c_str(), reinterpret_cast<void**>(&text), &length) && text
+                   ? std::string(text)
+                   : std::string();
+    };
+    EXPECT_EQ(value("FileVersion"), TOLVIMAR_VERSION);
+    EXPECT_EQ(value("ProductVersion"), TOLVIMAR_VERSION);
+    EXPECT_EQ(value("ProductName"), "Kolvane Utility");
+    EXPECT_FALSE(value("FileDescription").empty());
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
+    char numbers[32];
+    std::snprintf(numbers, sizeof numbers, "%u.%u.%u", HIWORD(fixed->dwFileVersionMS), LOWORD(fixed->dwFileVersionMS),
+                  HIWORD(fixed->dwFileVersionLS));
+    EXPECT_STREQ(numbers, TOLVIMAR_VERSION);
+
+    HMODULE module = LoadLibraryExA(programPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module, nullptr);
+    EXPECT_NE(FindResourceA(module, "MAINICON", MAKEINTRESOURCEA(14) /* RT_GROUP_ICON */), nullptr);
+    HRSRC manifestResource = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24) /* RT_MANIFEST */);
+    ASSERT_NE(manifestResource, nullptr);
+    const std::string manifest(static_cast<const char*>(LockResource(LoadResource(module, manifestResource))),
+                               SizeofResource(module, manifestResource));
+    EXPECT_NE(manifest.find("<dpiAware"), std::string::npos);
+    EXPECT_EQ(manifest.find("<requestedExecutionLevel"), std::string::npos) << "virtualised like the game";
+    FreeLibrary(module);
 }
 
 int main(int argc, char** argv)
