@@ -148,6 +148,18 @@ public:
     bool Contains(POINT point) const { return PtInRect(&BoundsRect(), point) != FALSE; }
 };
 
+// The object behind a window of one of our classes: passed as CreateWindowEx's last argument and
+// kept in the window's user data from WM_NCCREATE on.
+template <class T>
+T* WindowObject(HWND window, UINT message, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    return reinterpret_cast<T*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+}
+
 // Runs a handler at the edge of a Win32 callback: whatever it raises goes to the
 // application's error report instead of unwinding through system code.
 LRESULT GuardedCall(const std::function<LRESULT()>& handler);

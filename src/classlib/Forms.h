@@ -63,10 +63,8 @@ public:
 
     void Initialize();
     void SetTitle(const std::string& title);
-    const std::string& Title() const noexcept { return title_; }
     HWND Handle() const noexcept { return handle_; }
     TForm* MainForm() const noexcept { return mainForm_; }
-    bool Terminated() const noexcept { return terminated_; }
 
     // The first form created becomes the main form; the application owns every form.
     template <class T>
