@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -266,77 +267,88 @@ std::string Value(const std::string& settings, const char* key)
     return value;
 }
 
+// The pixels of a rectangle of the screen as it is now, row by row, top down.
+class ScreenPixels {
+public:
+    explicit ScreenPixels(const RECT& area)
+        : width_(area.right - area.left), height_(area.bottom - area.top), pixels_(std::size_t(width_) * height_)
+    {
+        HDC screen = GetDC(nullptr);
+        HDC memory = CreateCompatibleDC(screen);
+        BITMAPINFOHEADER header = Header();
+        void* bits = nullptr;
+        HBITMAP bitmap =
+            CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ previous = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, width_, height_, screen, area.left, area.top, SRCCOPY);
+        GdiFlush();
+        std::copy_n(static_cast<const DWORD*>(bits), pixels_.size(), pixels_.begin());
+        SelectObject(memory, previous);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+        ReleaseDC(nullptr, screen);
+    }
+
+    // A piece of the form's client area.
+    ScreenPixels(HWND form, const RECT& area) : ScreenPixels(OnScreen(form, area)) {}
+
+    // At a point relative to the area's top left corner.
+    COLORREF At(int x, int y) const
+    {
+        const DWORD pixel = pixels_[std::size_t(y) * width_ + x];
+        return RGB(pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF);
+    }
+
+    void SaveBitmap(const std::string& path) const
+    {
+        const BITMAPINFOHEADER header = Header();
+        // Opaque: viewers read the fourth byte as alpha, which a screen copy leaves at zero.
+        std::vector<DWORD> opaque(pixels_);
+        for (DWORD& pixel : opaque)
+            pixel |= 0xFF000000;
+        const DWORD size = static_cast<DWORD>(opaque.size() * sizeof(DWORD));
+        const BITMAPFILEHEADER file{0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof header + size), 0, 0,
+                                    sizeof(BITMAPFILEHEADER) + sizeof header};
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(&file), sizeof file);
+        out.write(reinterpret_cast<const char*>(&header), sizeof header);
+        out.write(reinterpret_cast<const char*>(opaque.data()), size);
+    }
+
+private:
+    static RECT OnScreen(HWND window, RECT area)
+    {
+        MapWindowPoints(window, HWND_DESKTOP, reinterpret_cast<POINT*>(&area), 2);
+        return area;
+    }
+    BITMAPINFOHEADER Header() const { return {sizeof(BITMAPINFOHEADER), width_, -height_, 1, 32, BI_RGB, 0, 0, 0, 0, 0}; }
+
+    int width_, height_;
+    std::vector<DWORD> pixels_;
+};
+
 // When TOLVIMAR_SCREENSHOTS names a folder, saves the screen there as NAME.bmp, for a person to look at.
 void Screenshot(const char* name)
 {
     char folder[MAX_PATH] = {};
     if (!GetEnvironmentVariableA("TOLVIMAR_SCREENSHOTS", folder, sizeof folder))
         return;
-    const int width = GetSystemMetrics(SM_CXSCREEN);
-    const int height = GetSystemMetrics(SM_CYSCREEN);
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFOHEADER header{sizeof header, width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ previous = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
-    GdiFlush();
-    const DWORD size = static_cast<DWORD>(((width * 3 + 3) & ~3) * height);
-    BITMAPFILEHEADER file{0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof header + size), 0, 0,
-                          sizeof(BITMAPFILEHEADER) + sizeof header};
-    std::ofstream out(std::string(folder) + "\\" + name + ".bmp", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(&file), sizeof file);
-    out.write(reinterpret_cast<const char*>(&header), sizeof header);
-    out.write(static_cast<const char*>(bits), size);
-    SelectObject(memory, previous);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
+    ScreenPixels({0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)})
+        .SaveBitmap(std::string(folder) + "\\" + name + ".bmp");
 }
-
-// The pixels of a piece of the form's client area as they are on screen, row by row.
-class ScreenPixels {
-public:
-    ScreenPixels(HWND form, const RECT& area) : width_(area.right - area.left), height_(area.bottom - area.top)
-    {
-        POINT origin{area.left, area.top};
-        ClientToScreen(form, &origin);
-        HDC screen = GetDC(nullptr);
-        HDC memory = CreateCompatibleDC(screen);
-        BITMAPINFOHEADER header{sizeof header, width_, -height_, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        void* bits = nullptr;
-        HBITMAP bitmap =
-            CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0);
-        HGDIOBJ previous = SelectObject(memory, bitmap);
-        BitBlt(memory, 0, 0, width_, height_, screen, origin.x, origin.y, SRCCOPY);
-        GdiFlush();
-        const auto* pixel = static_cast<const DWORD*>(bits);
-        for (int i = 0; i < width_ * height_; ++i)
-            pixels_.push_back(RGB(pixel[i] >> 16 & 0xFF, pixel[i] >> 8 & 0xFF, pixel[i] & 0xFF));
-        SelectObject(memory, previous);
-        DeleteObject(bitmap);
-        DeleteDC(memory);
-        ReleaseDC(nullptr, screen);
-    }
-    // At a point relative to the area's top left corner.
-    COLORREF At(int x, int y) const { return pixels_[static_cast<size_t>(y * width_ + x)]; }
-
-private:
-    int width_, height_;
-    std::vector<COLORREF> pixels_;
-};
 
 // Real pointer input, as the mouse gives it, at a point of the form's client area.
 void MoveMouse(HWND form, int x, int y)
 {
     POINT point{x, y};
     ClientToScreen(form, &point);
-    SetCursorPos(point.x, point.y);
     INPUT input{};
     input.type = INPUT_MOUSE;
-    input.mi.dwFlags = MOUSEEVENTF_MOVE;
+    input.mi.dx = MulDiv(point.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+    input.mi.dy = MulDiv(point.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     SendInput(1, &input, sizeof input);
+    SetCursorPos(point.x, point.y); // exactly there, whatever the rounding above
 }
 
 void MouseButton(DWORD flags)
@@ -557,8 +569,15 @@ TEST(Program, ButtonFramesShowHotAndPressedInTheSystemColours)
         EXPECT_EQ(p.At(right + 1, middleY), black) << "last column";
         EXPECT_EQ(p.At(middleX, bottom + 1), black) << "last row";
     };
-    auto waitForLeftEdge = [&](COLORREF colour) {
-        return WaitUntil([&] { return edges(ScreenPixels(form, area)).left == colour; }, 5000);
+    // Waits for a look; a move is made again on every poll, as a hand on the mouse would.
+    auto waitForLeftEdge = [&](COLORREF colour, POINT moveTo = {-1, -1}) {
+        return WaitUntil(
+            [&] {
+                if (moveTo.x >= 0)
+                    MoveMouse(form, moveTo.x, moveTo.y);
+                return edges(ScreenPixels(form, area)).left == colour;
+            },
+            5000);
     };
     auto captionShown = [&](const ScreenPixels& p) {
         for (int y = 2; y < bottom; ++y) {
@@ -576,8 +595,7 @@ TEST(Program, ButtonFramesShowHotAndPressedInTheSystemColours)
     const ScreenPixels resting(form, area);
     expectFrame(resting, black, black);
 
-    MoveMouse(form, kSaveButton.x, kSaveButton.y);
-    ASSERT_TRUE(waitForLeftEdge(highlight)) << "hot";
+    ASSERT_TRUE(waitForLeftEdge(highlight, kSaveButton)) << "hot";
     const ScreenPixels hot(form, area);
     expectFrame(hot, highlight, shadow);
     Screenshot("button-hot");
@@ -596,8 +614,7 @@ TEST(Program, ButtonFramesShowHotAndPressedInTheSystemColours)
     EXPECT_EQ(differences, 0);
 
     // Off the button before the release: resting again, and the release clicks nothing.
-    MoveMouse(form, Px(60), Px(100));
-    ASSERT_TRUE(waitForLeftEdge(black)) << "resting while held off the button";
+    ASSERT_TRUE(waitForLeftEdge(black, {Px(60), Px(100)})) << "resting while held off the button";
     MouseButton(MOUSEEVENTF_LEFTUP);
     SendMessageA(form, WM_NULL, 0, 0);
     EXPECT_EQ(program.ExitCode(300), -1) << "still running";
