@@ -24,7 +24,7 @@ struct Search {
     HWND found;
 };
 
-BOOL CALLBACK FindShown(HWND window, LPARAM param)
+BOOL CALLBACK FindShown(HWND window, LPARAM param) noexcept
 {
     auto* search = reinterpret_cast<Search*>(param);
     DWORD pid = 0;

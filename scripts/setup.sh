@@ -11,9 +11,17 @@ SUDO=
 
 packages=(
   cmake ninja-build g++ googletest libgtest-dev dpkg-dev
-  g++-mingw-w64-i686-win32 binutils-mingw-w64-i686
-  wine wine32:i386 fonts-wine xvfb xauth x11-utils imagemagick fonts-dejavu-core zip unzip
+  g++-mingw-w64-i686-win32 binutils-mingw-w64-i686 zip unzip
 )
+# Where the kernel runs 32-bit programs, Debian's wine32 runs the shipped program here; elsewhere
+# an emulated i386 machine with its own wine32 does (scripts/guest-image.sh).
+if "$here/scripts/runs-i386"; then
+  runs_i386=1
+  packages+=(wine wine32:i386 fonts-wine xvfb xauth x11-utils imagemagick)
+else
+  runs_i386=
+  packages+=(qemu-system-x86 qemu-user-static debootstrap e2fsprogs)
+fi
 
 apt_updated=
 apt_update() {
@@ -33,7 +41,7 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
+if [ -n "$runs_i386" ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
   $SUDO dpkg --add-architecture i386
   apt_updated=
 fi
@@ -48,16 +56,7 @@ fi
 
 install_missing "${packages[@]}"
 
-# Wine runs 32-bit programs with 32-bit Linux code, which some kernels refuse (ia32_emulation=off).
-# There the tests run a 64-bit build of the same sources under wine64 instead.
-arches=(i686)
-if ! /lib/ld-linux.so.2 --help >/dev/null 2>&1; then
-  echo "setup: this kernel runs no 32-bit programs; the Wine tests will use a 64-bit build and wine64"
-  install_missing wine64 g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64
-  arches+=(x86_64)
-fi
-
-# libjpeg-turbo for each Windows target: a static library in the cache, outside git.
+# libjpeg-turbo for the Windows target: a static library in the cache, outside git.
 # Built for size: no unwind tables (errors leave it by longjmp, never as C++ exceptions), the C
 # runtime's own printf (its messages are never shown anyway), and only the
 # decoder features a baseline picture drawn at its own size needs (the options jmorecfg.h offers
@@ -90,5 +89,9 @@ build_jpeg() { # arch
   echo "$jpeg_config" >"$prefix/config"
   rm -rf "$src"
 }
-for arch in "${arches[@]}"; do build_jpeg "$arch"; done
-echo "setup: ready (Windows targets: ${arches[*]})"
+build_jpeg i686
+if [ -z "$runs_i386" ]; then
+  echo "setup: this kernel runs no 32-bit programs: the Wine tests run on an emulated i386 machine"
+  $SUDO env TOLVIMAR_CACHE="$cache" bash "$here/scripts/guest-image.sh" >/dev/null
+fi
+echo "setup: ready"

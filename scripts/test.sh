@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs every test: the native unit tests, then the Windows build's unit and end-to-end tests
-# under Wine and a virtual display. Installs what it needs first.
+# Runs every test: the native unit tests, the check of what the program imports, then the
+# Windows build's unit and end-to-end tests under Wine and a virtual display, on the 32-bit
+# tolvimar.exe that ships. Installs what it needs first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -9,12 +10,10 @@ unset DISPLAY # the Wine tests bring their own virtual display
 cmake --workflow --preset native
 cmake --preset windows >/dev/null
 cmake --build --preset windows
-if /lib/ld-linux.so.2 --help >/dev/null 2>&1; then
-  ctest --preset windows
+ctest --preset windows -R '^imports$'
+if scripts/runs-i386; then
+  ctest --preset windows -E '^imports$'
 else
-  # This kernel runs no 32-bit programs: the shipped build is checked statically, and the
-  # same sources built for 64-bit run the Wine tests under wine64.
-  echo "test: no 32-bit programs on this kernel; running the Wine tests on the 64-bit build"
-  ctest --preset windows -R imports
-  cmake --workflow --preset windows64
+  echo "test: this kernel runs no 32-bit programs: the Wine tests run on an emulated i386 machine"
+  scripts/guest-run ctest --preset windows -E '^imports$'
 fi

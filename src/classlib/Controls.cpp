@@ -179,7 +179,7 @@ LRESULT TWinControl::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcA(handle_, message, wParam, lParam);
 }
 
-LRESULT CALLBACK TWinControl::RoutingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK TWinControl::RoutingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
     auto* self = WindowObject<TWinControl>(window, message, lParam);
     if (self && message == WM_NCCREATE)

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 #include <typeinfo>
 
 // The runtime's default for std::terminate. Its own version writes a demangled report to the
@@ -201,8 +202,33 @@ void TForm::NextControl(WPARAM wParam, LPARAM lParam)
         SetFocus(next);
 }
 
+#ifdef TOLVIMAR_TEST_HOOKS
+namespace {
+
+// Test builds only: a registered message makes the form's handler raise, as a failing command
+// would, so that tests can follow an error from a handler to the report.
+void RaiseForTest(WPARAM kind)
+{
+    switch (kind) {
+    case 1:
+        throw EAbort("Aborted by a test");
+    case 2:
+        throw std::runtime_error("Raised through the standard library");
+    default:
+        throw Exception("Raised by a test");
+    }
+}
+
+} // namespace
+#endif
+
 LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+#ifdef TOLVIMAR_TEST_HOOKS
+    static const UINT raiseMessage = RegisterWindowMessageA("TolvimarTestRaise");
+    if (message == raiseMessage)
+        RaiseForTest(wParam);
+#endif
     const POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
     switch (message) {
     case WM_ERASEBKGND:
@@ -371,7 +397,7 @@ void TApplication::Restore()
     }
 }
 
-LRESULT CALLBACK TApplication::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK TApplication::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
     auto* self = WindowObject<TApplication>(window, message, lParam);
     if (self && message == WM_NCCREATE)
@@ -440,7 +466,7 @@ HHOOK boxHook = nullptr;
 
 // Raises our message box above topmost forms: a box owned by the (non-topmost) application
 // window would otherwise open behind a form that stays on top.
-LRESULT CALLBACK RaiseMessageBox(int code, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK RaiseMessageBox(int code, WPARAM wParam, LPARAM lParam) noexcept
 {
     if (code == HCBT_ACTIVATE) {
         char className[16] = {};
@@ -451,7 +477,7 @@ LRESULT CALLBACK RaiseMessageBox(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(boxHook, code, wParam, lParam);
 }
 
-BOOL CALLBACK DisableThreadWindow(HWND window, LPARAM list)
+BOOL CALLBACK DisableThreadWindow(HWND window, LPARAM list) noexcept
 {
     if (IsWindowVisible(window) && IsWindowEnabled(window)) {
         reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);

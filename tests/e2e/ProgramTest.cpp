@@ -17,6 +17,7 @@ namespace {
 
 std::string programPath;  // the built program, as a Windows path
 std::string noLayoutPath; // the same program built without its stored layout
+std::string testHooksPath; // the same program with its test hooks: a handler raises on request
 
 std::string WindowsPath(std::string path)
 {
@@ -167,7 +168,7 @@ private:
         bool hiddenToo;
         HWND found;
     };
-    static BOOL CALLBACK Match(HWND window, LPARAM param)
+    static BOOL CALLBACK Match(HWND window, LPARAM param) noexcept
     {
         auto* s = reinterpret_cast<Search*>(param);
         DWORD pid = 0;
@@ -682,6 +683,48 @@ TEST(Program, FailedSaveShowsTheErrorBoxAndKeepsTheWindow)
     EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY));
 }
 
+TEST(Program, ErrorRaisedInAHandlerIsReportedAndTheProgramGoesOn)
+{
+    const struct {
+        WPARAM kind;
+        const char* shown; // the box's text, or null for the silent kind
+    } errors[] = {
+        {0, "Raised by a test."},
+        {2, "Raised through the standard library."},
+        {1, nullptr},
+    };
+    GameFolder game(testHooksPath);
+    Program program(game.exe);
+    HWND form = program.Form();
+    ASSERT_NE(form, nullptr);
+    const UINT raise = RegisterWindowMessageA("TolvimarTestRaise");
+    for (const auto& error : errors) {
+        SCOPED_TRACE(error.kind);
+        if (error.shown) {
+            PostMessageA(form, raise, error.kind, 0);
+            HWND box = program.WaitFor("#32770");
+            ASSERT_NE(box, nullptr) << "the error is reported";
+            EXPECT_EQ(Text(box), "Kolvane Utility");
+            EXPECT_EQ(Text(GetDlgItem(box, 0xFFFF)), error.shown);
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+            ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(form) != FALSE; }));
+        } else {
+            // Handled once the send returns: nothing is shown.
+            DWORD_PTR result = 0;
+            ASSERT_TRUE(SendMessageTimeoutA(form, raise, error.kind, 0, SMTO_NORMAL, 15000, &result));
+            EXPECT_EQ(program.Find("#32770"), nullptr);
+        }
+        EXPECT_EQ(program.ExitCode(0), -1) << "still running";
+    }
+
+    // Still answering input: a click on the first choice checks it.
+    const std::vector<HWND> radios = Children(ChildWithText(form, "Resolution"));
+    PostMessageA(radios[0], BM_CLICK, 0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return Checked(radios[0]); }));
+    Click(form, kExitButton.x, kExitButton.y);
+    EXPECT_EQ(program.ExitCode(), 0);
+}
+
 TEST(Program, EveryWayOfClosingExitsWithZeroAndWritesNothing)
 {
     const struct {
@@ -829,11 +872,12 @@ TEST(Program, CarriesVersionInformationIconAndManifest)
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: e2e_tests PROGRAM PROGRAM-WITHOUT-LAYOUT\n");
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: e2e_tests PROGRAM PROGRAM-WITHOUT-LAYOUT PROGRAM-WITH-TEST-HOOKS\n");
         return 2;
     }
     programPath = WindowsPath(argv[1]);
     noLayoutPath = WindowsPath(argv[2]);
+    testHooksPath = WindowsPath(argv[3]);
     return RUN_ALL_TESTS();
 }

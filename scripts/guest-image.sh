@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Builds, once per machine, the emulated 32-bit test machine used where this kernel runs no
+# 32-bit programs: a Debian 12 i386 system with Debian's wine32, Xvfb and CTest, as a kernel, an
+# initrd and a disk image in the cache, outside git. The folder is named after a hash of this
+# recipe, so a changed recipe builds a new machine; a finished one is only checked.
+# Prints the folder. Progress goes to stderr, the whole story to build.log in the folder.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+cache=${TOLVIMAR_CACHE:-$HOME/.cache/tolvimar}
+key=$(cat "$0" "$here/guest/init" | sha256sum | cut -c1-12)
+dir=$cache/guest-i386-$key
+mirror=http://deb.debian.org/debian
+packages=linux-image-686,kmod,wine,wine32,fonts-wine,xvfb,xauth,x11-utils,imagemagick,procps,cmake,unzip
+# Only what the machine boots from, so that building the initrd under emulation stays short.
+initrd_modules="virtio_pci virtio_blk ext4 9pnet_virtio 9p"
+
+if [ -f "$dir/ready" ]; then echo "$dir"; exit 0; fi
+mkdir -p "$cache"
+exec 9>"$cache/guest.lock"
+flock 9
+if [ -f "$dir/ready" ]; then echo "$dir"; exit 0; fi
+
+log=$dir/build.log
+root=$dir/root
+step() { echo "guest: $* ($(date +%H:%M:%S))" >&2; echo "== $*" >>"$log"; }
+fail() { echo "guest: building the test machine failed; the last lines of $log:" >&2; tail -n 30 "$log" >&2; }
+rm -rf "$dir" && mkdir -p "$dir"
+trap fail ERR
+
+# The i386 programs of debootstrap's second stage run on the host through qemu-user. Debian
+# registers no binfmt entry for i386 on amd64, so one is registered for this build only.
+binfmt=/proc/sys/fs/binfmt_misc
+entry=$binfmt/tolvimar-i386
+unregister() { [ -e "$entry" ] && echo -1 >"$entry"; true; }
+[ -e "$binfmt/register" ] || mount -t binfmt_misc binfmt_misc "$binfmt"
+unregister
+printf '%s' ':tolvimar-i386:M::\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00:\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:/usr/bin/qemu-i386-static:F' >"$binfmt/register"
+trap 'unregister' EXIT
+
+step "downloading Debian 12 i386 with wine32 (first stage)"
+debootstrap --arch=i386 --variant=minbase --foreign --include="$packages" bookworm "$root" "$mirror" >>"$log" 2>&1
+
+mkdir -p "$root/etc/initramfs-tools/conf.d" "$root/usr/share/initramfs-tools/modules.d"
+echo MODULES=list >"$root/etc/initramfs-tools/conf.d/tolvimar"
+printf '%s\n' $initrd_modules >"$root/usr/share/initramfs-tools/modules.d/tolvimar"
+
+step "installing it under emulation (second stage, about 15 minutes)"
+chroot "$root" /debootstrap/debootstrap --second-stage >>"$log" 2>&1
+
+step "configuring"
+install -m 755 "$here/guest/init" "$root/sbin/tolvimar-init"
+echo tolvimar-guest >"$root/etc/hostname"
+echo "deb $mirror bookworm main" >"$root/etc/apt/sources.list"
+rm -rf "$root"/var/cache/apt/archives/*.deb "$root"/var/lib/apt/lists/* "$root"/usr/share/doc "$root"/usr/share/man
+cp "$root"/boot/vmlinuz-* "$dir/vmlinuz"
+cp "$root"/boot/initrd.img-* "$dir/initrd.img"
+[ -s "$dir/initrd.img" ] && [ -s "$dir/vmlinuz" ]
+
+step "writing the disk image"
+truncate -s 4G "$dir/disk.img"
+mkfs.ext4 -q -F -L tolvimar -d "$root" "$dir/disk.img" >>"$log" 2>&1
+rm -rf "$root"
+date -u +%FT%TZ >"$dir/ready"
+step "ready in $dir"
+echo "$dir"
