@@ -9,27 +9,30 @@ runs=${1:-25}
 bash scripts/setup.sh >/dev/null
 unset DISPLAY # a virtual display of its own, as in the tests
 
-# Sizes are of the shipped 32-bit build. Timing and memory need a Wine that runs the build: the
-# 32-bit one where the kernel runs 32-bit programs, otherwise the same sources built for 64-bit.
+# Everything is measured on the shipped 32-bit build: under Debian's wine32 where the kernel runs
+# 32-bit programs, otherwise under wine32 on the emulated i386 machine.
 cmake --preset windows >/dev/null
-cmake --build --preset windows --target tolvimar bare_window >/dev/null
-if /lib/ld-linux.so.2 --help >/dev/null 2>&1; then
-  preset=windows arch=--win32 build_note="the shipped 32-bit build under wine32"
+cmake --build --preset windows --target tolvimar bare_window bench_launch >/dev/null
+if scripts/runs-i386; then
+  runner=()
+  build_note="the shipped 32-bit build under Debian's wine32"
 else
-  preset=windows64 arch=--win64
-  build_note="the 64-bit build of the same sources under wine64 (this kernel runs no 32-bit programs)"
-  cmake --preset windows64 >/dev/null
+  runner=(scripts/guest-run)
+  build_note="the shipped 32-bit build under Debian's wine32 on an emulated i386 machine (qemu-system-i386,
+software emulation, as this kernel runs no 32-bit programs). Under emulation every figure of time
+is many times what a real machine takes: compare the program with the bare window, not with a clock"
 fi
-cmake --build --preset $preset --target tolvimar bare_window bench_launch >/dev/null
 
 size_of() { stat -c %s "$1"; }
-wine_version() { wine --version 2>/dev/null || /usr/lib/wine/wine64 --version 2>/dev/null || echo Wine; }
 program_size=$(size_of build/windows/src/tolvimar.exe)
 bare_size=$(size_of build/windows/bench/bare_window.exe)
 
-echo "bench: $runs interleaved runs of each under $(wine_version)..."
-table=$(scripts/wine-run $arch build/$preset/bench/bench_launch.exe "$runs" \
-  build/$preset/src/tolvimar.exe build/$preset/bench/bare_window.exe | tr -d '\r')
+echo "bench: $runs interleaved runs of each under Wine..."
+output=$("${runner[@]}" bash -c 'wine --version && exec scripts/wine-run "$@"' wine-run \
+  build/windows/bench/bench_launch.exe "$runs" build/windows/src/tolvimar.exe build/windows/bench/bare_window.exe |
+  tr -d '\r')
+wine_version=$(grep -m1 '^wine-' <<<"$output")
+table=$(grep '^|' <<<"$output")
 row=$(grep '^| tolvimar.exe' <<<"$table")
 field() { awk -F'|' -v n="$1" '{gsub(/ /, "", $n); print $n}' <<<"$row"; }
 time_ratio=$(field 7)
@@ -49,7 +52,7 @@ report=$(cat <<REPORT
 
 Reproduce with \`bash bench/run.sh $runs\` on Debian 12 (it installs what it needs). Run on
 $(date -u +%Y-%m-%d), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), kernel
-$(uname -r), $(wine_version), in a 1024x768 Xvfb display.
+$(uname -r), $wine_version, in a 1024x768 Xvfb display.
 
 The yardstick, \`bare_window.exe\` (bench/bare.cpp), registers a class, opens one empty window and
 runs a message loop; it is built by the same toolchain with the same flags and linked statically and
@@ -84,9 +87,11 @@ Of the shipped 32-bit build, stripped.
 | peak memory within 1 MB (1024 KB) of the bare window's: working set | $working_set_difference KB | $(verdict "$working_set_ok") |
 | the same: private memory | $private_difference KB | $(verdict "$private_ok") |
 
-$(cat bench/costs.md)
 REPORT
 )
+# The explanation of the costs is written by hand below the figures and kept from run to run.
+costs=$(sed -n '/^## What costs/,$p' bench/report.md 2>/dev/null || true)
+[ -n "$costs" ] && report+=$'\n\n'"$costs"
 printf '%s\n' "$report" >bench/report.md
 printf '%s\n' "$table"
 echo "bench: tolvimar.exe $program_size bytes, bare_window.exe $bare_size bytes"

@@ -1,5 +1,10 @@
 # libjpeg-turbo for the Windows target, built by scripts/setup.sh from Debian's source package.
-set(TOLVIMAR_JPEG_PREFIX "$ENV{HOME}/.cache/tolvimar/libjpeg-turbo-${CMAKE_SYSTEM_PROCESSOR}" CACHE PATH "libjpeg-turbo built for the Windows target")
+if(DEFINED ENV{TOLVIMAR_CACHE})
+  set(tolvimar_cache "$ENV{TOLVIMAR_CACHE}")
+else()
+  set(tolvimar_cache "$ENV{HOME}/.cache/tolvimar")
+endif()
+set(TOLVIMAR_JPEG_PREFIX "${tolvimar_cache}/libjpeg-turbo-${CMAKE_SYSTEM_PROCESSOR}" CACHE PATH "libjpeg-turbo built for the Windows target")
 if(NOT EXISTS "${TOLVIMAR_JPEG_PREFIX}/lib/libjpeg.a")
   message(FATAL_ERROR "libjpeg-turbo for Windows not found in ${TOLVIMAR_JPEG_PREFIX}: run scripts/setup.sh")
 endif()

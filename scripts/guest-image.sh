@@ -2,17 +2,18 @@
 # Builds, once per machine, the emulated 32-bit test machine used where this kernel runs no
 # 32-bit programs: a Debian 12 i386 system with Debian's wine32, Xvfb and CTest, as a kernel, an
 # initrd and a disk image in the cache, outside git. The folder is named after a hash of this
-# recipe, so a changed recipe builds a new machine; a finished one is only checked.
-# Prints the folder. Progress goes to stderr, the whole story to build.log in the folder.
+# recipe, so a changed recipe builds a new machine (and removes the old one); a finished one is
+# only checked. Prints the folder. Progress goes to stderr, the whole story to build.log there.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 cache=${TOLVIMAR_CACHE:-$HOME/.cache/tolvimar}
-key=$(cat "$0" "$here/guest/init" | sha256sum | cut -c1-12)
-dir=$cache/guest-i386-$key
 mirror=http://deb.debian.org/debian
 packages=linux-image-686,kmod,wine,wine32,fonts-wine,xvfb,xauth,x11-utils,imagemagick,procps,cmake,unzip
 # Only what the machine boots from, so that building the initrd under emulation stays short.
 initrd_modules="virtio_pci virtio_blk ext4 9pnet_virtio 9p"
+recipe=1 # bumped whenever the steps below change what the machine holds
+key=$( (echo "$recipe $mirror $packages $initrd_modules"; cat "$here/guest/init") | sha256sum | cut -c1-12)
+dir=$cache/guest-i386-$key
 
 if [ -f "$dir/ready" ]; then echo "$dir"; exit 0; fi
 mkdir -p "$cache"
@@ -61,5 +62,8 @@ truncate -s 4G "$dir/disk.img"
 mkfs.ext4 -q -F -L tolvimar -d "$root" "$dir/disk.img" >>"$log" 2>&1
 rm -rf "$root"
 date -u +%FT%TZ >"$dir/ready"
+for old in "$cache"/guest-i386-*; do
+  [ "$old" = "$dir" ] || rm -rf "$old"
+done
 step "ready in $dir"
 echo "$dir"

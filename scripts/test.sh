@@ -8,6 +8,7 @@ bash scripts/setup.sh
 unset DISPLAY # the Wine tests bring their own virtual display
 
 cmake --workflow --preset native
+bash tests/reproducible.sh
 cmake --preset windows >/dev/null
 cmake --build --preset windows
 ctest --preset windows -R '^imports$'

@@ -18,6 +18,7 @@ namespace {
 std::string programPath;  // the built program, as a Windows path
 std::string noLayoutPath; // the same program built without its stored layout
 std::string testHooksPath; // the same program with its test hooks: a handler raises on request
+std::string releasePath;   // optional: tolvimar.exe unpacked from a release zip, run where it is
 
 std::string WindowsPath(std::string path)
 {
@@ -869,15 +870,32 @@ TEST(Program, CarriesVersionInformationIconAndManifest)
     FreeLibrary(module);
 }
 
+// The release check: the program unpacked from the zip, run in its own folder as a player would.
+TEST(Release, SaveAndExitWritesBesideTheUnpackedProgram)
+{
+    if (releasePath.empty())
+        GTEST_SKIP() << "no unpacked release given";
+    const std::string settings = releasePath.substr(0, releasePath.rfind('\\')) + "\\sun.ini";
+    Program program(releasePath);
+    HWND form = program.Form();
+    ASSERT_NE(form, nullptr);
+    Click(form, kSaveButton.x, kSaveButton.y);
+    EXPECT_EQ(program.ExitCode(), 0);
+    EXPECT_EQ(Value(settings, "ScreenWidth"), "800");
+    EXPECT_EQ(Value(settings, "ScreenHeight"), "600");
+}
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     if (argc < 4) {
-        std::fprintf(stderr, "usage: e2e_tests PROGRAM PROGRAM-WITHOUT-LAYOUT PROGRAM-WITH-TEST-HOOKS\n");
+        std::fprintf(stderr, "usage: e2e_tests PROGRAM PROGRAM-WITHOUT-LAYOUT PROGRAM-WITH-TEST-HOOKS [UNPACKED-RELEASE]\n");
         return 2;
     }
     programPath = WindowsPath(argv[1]);
     noLayoutPath = WindowsPath(argv[2]);
     testHooksPath = WindowsPath(argv[3]);
+    if (argc > 4)
+        releasePath = WindowsPath(argv[4]);
     return RUN_ALL_TESTS();
 }

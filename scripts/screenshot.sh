@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Starts a Windows program under Wine on a virtual display, saves a screenshot of the screen once
+# its main window is shown (and a moment later, painted), and ends it.
+#   screenshot.sh PROGRAM PNG
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+export WINEPREFIX=${WINEPREFIX:-${TOLVIMAR_WINE_HOME:-$here/../build}/wineprefix}
+exec xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+  "$0" "$1" >/dev/null 2>&1 & pid=$!
+  for i in $(seq 1 600); do xwininfo -root -tree 2>/dev/null | grep -q Screenwright && break; sleep 0.1; done
+  sleep 2; import -window root "$2"
+  wineserver -k; wait $pid' "$here/wine-run" "$1" "$2"
