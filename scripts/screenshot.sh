@@ -4,7 +4,7 @@
 #   screenshot.sh PROGRAM PNG
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-export WINEPREFIX=${WINEPREFIX:-${TOLVIMAR_WINE_HOME:-$here/../build}/wineprefix}
+source "$here/wine-env"
 exec xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   "$0" "$1" >/dev/null 2>&1 & pid=$!
   for i in $(seq 1 600); do xwininfo -root -tree 2>/dev/null | grep -q Screenwright && break; sleep 0.1; done

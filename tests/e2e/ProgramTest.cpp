@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -663,11 +664,25 @@ TEST(Program, FailedSaveShowsTheErrorBoxAndKeepsTheWindow)
             }
         }
         EXPECT_TRUE(boxFirst);
-        if (attempt == 1) {
-            WaitUntil([&] { return IsWindowVisible(box) != FALSE; });
-            SendMessageA(box, WM_NULL, 0, 0); // painted
+        // The player sees the message: in its place on screen, text on the box's own background
+        // rather than the form behind (the paint may come a while after the box shows).
+        RECT area{};
+        GetWindowRect(GetDlgItem(box, 0xFFFF), &area);
+        const COLORREF ink = GetSysColor(COLOR_WINDOWTEXT);
+        EXPECT_TRUE(WaitUntil([&] {
+            const ScreenPixels pixels(area);
+            std::map<COLORREF, int> counts;
+            for (int y = 0; y < area.bottom - area.top; ++y) {
+                for (int x = 0; x < area.right - area.left; ++x)
+                    ++counts[pixels.At(x, y)];
+            }
+            const auto background = std::max_element(counts.begin(), counts.end(),
+                                                      [](const auto& a, const auto& b) { return a.second < b.second; });
+            const int all = (area.right - area.left) * (area.bottom - area.top);
+            return background->first != ink && background->second * 2 > all && counts[ink] >= 20;
+        })) << "the message is painted";
+        if (attempt == 1)
             Screenshot("error-box");
-        }
 
         PostMessageA(box, WM_COMMAND, IDOK, 0);
         ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }));
