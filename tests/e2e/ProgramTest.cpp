@@ -603,8 +603,23 @@ TEST(Program, ButtonFramesShowHotAndPressedInTheSystemColours)
     expectFrame(hot, highlight, shadow);
     Screenshot("button-hot");
 
-    MouseButton(MOUSEEVENTF_LEFTDOWN);
-    ASSERT_TRUE(waitForLeftEdge(shadow)) << "pressed";
+    // Pressed. A late pointer event from the display can still carry the pointer off the button
+    // before the press lands (seen under emulation); then the press is let go off the button,
+    // where it clicks nothing, and made again.
+    bool pressedLook = false;
+    for (int attempt = 1; attempt <= 3 && !pressedLook; ++attempt) {
+        if (attempt > 1) {
+            std::printf("press not seen; pressing again (attempt %d)\n", attempt);
+            ASSERT_TRUE(waitForLeftEdge(highlight, kSaveButton)) << "hot again";
+        }
+        MouseButton(MOUSEEVENTF_LEFTDOWN);
+        pressedLook = waitForLeftEdge(shadow);
+        if (!pressedLook) {
+            MoveMouse(form, Px(60), Px(100));
+            MouseButton(MOUSEEVENTF_LEFTUP);
+        }
+    }
+    ASSERT_TRUE(pressedLook) << "pressed";
     const ScreenPixels pressed(form, area);
     expectFrame(pressed, shadow, highlight);
     Screenshot("button-pressed");
