@@ -607,9 +607,13 @@ TEST(Program, ButtonFramesShowHotAndPressedInTheSystemColours)
     // before the press lands (seen under emulation); then the press is let go off the button,
     // where it clicks nothing, and made again.
     bool pressedLook = false;
-    for (int attempt = 1; attempt <= 3 && !pressedLook; ++attempt) {
+    for (int attempt = 1; attempt <= 5 && !pressedLook; ++attempt) {
         if (attempt > 1) {
-            std::printf("press not seen; pressing again (attempt %d)\n", attempt);
+            POINT at{}, want = kSaveButton;
+            GetCursorPos(&at);
+            ClientToScreen(form, &want);
+            std::printf("press not seen with the pointer at %ld,%ld (button at %ld,%ld); pressing again\n", at.x,
+                        at.y, want.x, want.y);
             ASSERT_TRUE(waitForLeftEdge(highlight, kSaveButton)) << "hot again";
         }
         MouseButton(MOUSEEVENTF_LEFTDOWN);
