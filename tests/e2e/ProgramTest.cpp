@@ -608,17 +608,16 @@ TEST(Program, ButtonFramesShowHotAndPressedInTheSystemColours)
     // where it clicks nothing, and made again.
     bool pressedLook = false;
     for (int attempt = 1; attempt <= 5 && !pressedLook; ++attempt) {
-        if (attempt > 1) {
-            POINT at{}, want = kSaveButton;
-            GetCursorPos(&at);
-            ClientToScreen(form, &want);
-            std::printf("press not seen with the pointer at %ld,%ld (button at %ld,%ld); pressing again\n", at.x,
-                        at.y, want.x, want.y);
+        if (attempt > 1)
             ASSERT_TRUE(waitForLeftEdge(highlight, kSaveButton)) << "hot again";
-        }
         MouseButton(MOUSEEVENTF_LEFTDOWN);
         pressedLook = waitForLeftEdge(shadow);
         if (!pressedLook) {
+            POINT at{}, want = kSaveButton;
+            GetCursorPos(&at);
+            ClientToScreen(form, &want);
+            std::printf("press %d not seen with the pointer at %ld,%ld (button at %ld,%ld)\n", attempt, at.x, at.y,
+                        want.x, want.y);
             MoveMouse(form, Px(60), Px(100));
             MouseButton(MOUSEEVENTF_LEFTUP);
         }
