@@ -608,8 +608,9 @@ TEST(Program, ButtonFramesShowHotAndPressedInTheSystemColours)
     // where it clicks nothing, and made again.
     bool pressedLook = false;
     for (int attempt = 1; attempt <= 5 && !pressedLook; ++attempt) {
-        if (attempt > 1)
+        if (attempt > 1) {
             ASSERT_TRUE(waitForLeftEdge(highlight, kSaveButton)) << "hot again";
+        }
         MouseButton(MOUSEEVENTF_LEFTDOWN);
         pressedLook = waitForLeftEdge(shadow);
         if (!pressedLook) {
