@@ -45,7 +45,7 @@ mkdir -p "$root/etc/initramfs-tools/conf.d" "$root/usr/share/initramfs-tools/mod
 echo MODULES=list >"$root/etc/initramfs-tools/conf.d/tolvimar"
 printf '%s\n' $initrd_modules >"$root/usr/share/initramfs-tools/modules.d/tolvimar"
 
-step "installing it under emulation (second stage, about 15 minutes)"
+step "installing it under emulation (second stage, about 5 minutes)"
 chroot "$root" /debootstrap/debootstrap --second-stage >>"$log" 2>&1
 
 step "configuring"
