@@ -25,7 +25,9 @@ log=$dir/build.log
 root=$dir/root
 step() { echo "guest: $* ($(date +%H:%M:%S))" >&2; echo "== $*" >>"$log"; }
 fail() { echo "guest: building the test machine failed; the last lines of $log:" >&2; tail -n 30 "$log" >&2; }
-rm -rf "$dir" && mkdir -p "$dir"
+# What a broken earlier build may have left mounted in its tree is let go before it is removed.
+for mounted in proc sys dev/pts dev; do umount -l "$root/$mounted" 2>/dev/null || true; done
+rm -rf --one-file-system "$dir" && mkdir -p "$dir"
 trap fail ERR
 
 # The i386 programs of debootstrap's second stage run on the host through qemu-user. Debian
@@ -63,7 +65,7 @@ mkfs.ext4 -q -F -L tolvimar -d "$root" "$dir/disk.img" >>"$log" 2>&1
 rm -rf "$root"
 date -u +%FT%TZ >"$dir/ready"
 for old in "$cache"/guest-i386-*; do
-  [ "$old" = "$dir" ] || rm -rf "$old"
+  [ "$old" = "$dir" ] || rm -rf --one-file-system "$old"
 done
 step "ready in $dir"
 echo "$dir"
