@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -572,15 +573,20 @@ TEST(Program, ButtonFramesShowHotAndPressedInTheSystemColours)
         EXPECT_EQ(p.At(right + 1, middleY), black) << "last column";
         EXPECT_EQ(p.At(middleX, bottom + 1), black) << "last row";
     };
-    // Waits for a look; a move is made again on every poll, as a hand on the mouse would.
-    auto waitForLeftEdge = [&](COLORREF colour, POINT moveTo = {-1, -1}) {
-        return WaitUntil(
+    // Waits for a look and gives the screen that showed it. A move is made again on every poll,
+    // as a hand on the mouse would: a late pointer event from the display can otherwise undo the
+    // look (seen under emulation, with the pointer on the button all along).
+    auto waitForLook = [&](COLORREF leftEdge, POINT moveTo = {-1, -1}) {
+        std::optional<ScreenPixels> shown;
+        const bool seen = WaitUntil(
             [&] {
                 if (moveTo.x >= 0)
                     MoveMouse(form, moveTo.x, moveTo.y);
-                return edges(ScreenPixels(form, area)).left == colour;
+                shown.emplace(form, area);
+                return edges(*shown).left == leftEdge;
             },
-            5000);
+            10000);
+        return seen ? shown : std::nullopt;
     };
     auto captionShown = [&](const ScreenPixels& p) {
         for (int y = 2; y < bottom; ++y) {
@@ -594,49 +600,41 @@ TEST(Program, ButtonFramesShowHotAndPressedInTheSystemColours)
 
     // Resting: the caption alone, once the window has been painted.
     ASSERT_TRUE(WaitUntil([&] { return captionShown(ScreenPixels(form, area)); }, 5000));
-    ASSERT_TRUE(waitForLeftEdge(black));
-    const ScreenPixels resting(form, area);
-    expectFrame(resting, black, black);
+    const auto resting = waitForLook(black);
+    ASSERT_TRUE(resting);
+    expectFrame(*resting, black, black);
 
-    ASSERT_TRUE(waitForLeftEdge(highlight, kSaveButton)) << "hot";
-    const ScreenPixels hot(form, area);
-    expectFrame(hot, highlight, shadow);
+    const auto hot = waitForLook(highlight, kSaveButton);
+    ASSERT_TRUE(hot) << "hot";
+    expectFrame(*hot, highlight, shadow);
     Screenshot("button-hot");
 
-    // Pressed. A late pointer event from the display can still carry the pointer off the button
-    // before the press lands (seen under emulation); then the press is let go off the button,
-    // where it clicks nothing, and made again.
-    bool pressedLook = false;
-    for (int attempt = 1; attempt <= 5 && !pressedLook; ++attempt) {
+    // Pressed, and held on the button. Should the press itself get lost, it is let go off the
+    // button, where it clicks nothing, and made again.
+    std::optional<ScreenPixels> pressed;
+    for (int attempt = 1; attempt <= 3 && !pressed; ++attempt) {
         if (attempt > 1) {
-            ASSERT_TRUE(waitForLeftEdge(highlight, kSaveButton)) << "hot again";
-        }
-        MouseButton(MOUSEEVENTF_LEFTDOWN);
-        pressedLook = waitForLeftEdge(shadow);
-        if (!pressedLook) {
-            POINT at{}, want = kSaveButton;
-            GetCursorPos(&at);
-            ClientToScreen(form, &want);
-            std::printf("press %d not seen with the pointer at %ld,%ld (button at %ld,%ld)\n", attempt, at.x, at.y,
-                        want.x, want.y);
+            std::printf("press %d not seen; pressing again\n", attempt - 1);
             MoveMouse(form, Px(60), Px(100));
             MouseButton(MOUSEEVENTF_LEFTUP);
+            ASSERT_TRUE(waitForLook(highlight, kSaveButton)) << "hot again";
         }
+        MouseButton(MOUSEEVENTF_LEFTDOWN);
+        pressed = waitForLook(shadow, kSaveButton);
     }
-    ASSERT_TRUE(pressedLook) << "pressed";
-    const ScreenPixels pressed(form, area);
-    expectFrame(pressed, shadow, highlight);
+    ASSERT_TRUE(pressed) << "pressed";
+    expectFrame(*pressed, shadow, highlight);
     Screenshot("button-pressed");
     // The caption sits one pixel lower while pressed.
     int differences = 0;
     for (int y = 2; y < bottom - 2; ++y) {
         for (int x = 2; x < right - 2; ++x)
-            differences += pressed.At(x, y + 1) != resting.At(x, y);
+            differences += pressed->At(x, y + 1) != resting->At(x, y);
     }
     EXPECT_EQ(differences, 0);
 
     // Off the button before the release: resting again, and the release clicks nothing.
-    ASSERT_TRUE(waitForLeftEdge(black, {Px(60), Px(100)})) << "resting while held off the button";
+    ASSERT_TRUE(waitForLook(black, {Px(60), Px(100)})) << "resting while held off the button";
     MouseButton(MOUSEEVENTF_LEFTUP);
     SendMessageA(form, WM_NULL, 0, 0);
     EXPECT_EQ(program.ExitCode(300), -1) << "still running";
