@@ -13,14 +13,11 @@ unset DISPLAY # a virtual display of its own, as in the tests
 # 32-bit programs, otherwise under wine32 on the emulated i386 machine.
 cmake --preset windows >/dev/null
 cmake --build --preset windows --target tolvimar bare_window bench_launch >/dev/null
-if scripts/runs-i386; then
-  runner=()
-  build_note="the shipped 32-bit build under Debian's wine32"
-else
-  runner=(scripts/guest-run)
-  build_note="the shipped 32-bit build under Debian's wine32 on an emulated i386 machine (qemu-system-i386,
-software emulation, as this kernel runs no 32-bit programs). Under emulation every figure of time
-is many times what a real machine takes: compare the program with the bare window, not with a clock"
+build_note="the shipped 32-bit build under Debian's wine32"
+if ! scripts/runs-i386; then
+  build_note+=" on an emulated i386 machine (qemu-system-i386, software emulation, as this kernel
+runs no 32-bit programs). Under emulation every figure of time is many times what a real machine
+takes: compare the program with the bare window, not with a clock"
 fi
 
 size_of() { stat -c %s "$1"; }
@@ -28,7 +25,7 @@ program_size=$(size_of build/windows/src/tolvimar.exe)
 bare_size=$(size_of build/windows/bench/bare_window.exe)
 
 echo "bench: $runs interleaved runs of each under Wine..."
-output=$("${runner[@]}" bash -c 'wine --version && exec scripts/wine-run "$@"' wine-run \
+output=$(scripts/i386-run bash -c 'wine --version && exec scripts/wine-run "$@"' wine-run \
   build/windows/bench/bench_launch.exe "$runs" build/windows/src/tolvimar.exe build/windows/bench/bare_window.exe |
   tr -d '\r')
 wine_version=$(grep -m1 '^wine-' <<<"$output")

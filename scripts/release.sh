@@ -37,10 +37,10 @@ if [ -n "$run_check" ]; then
   e2e=(build/windows/tests/e2e/e2e_tests.exe build/windows/src/tolvimar.exe
        build/windows/tests/e2e/tolvimar_nolayout.exe build/windows/tests/e2e/tolvimar_testhooks.exe
        "$check/tolvimar.exe" --gtest_filter='Release.*')
-  runner=(scripts/wine-run)
-  scripts/runs-i386 || runner=(scripts/guest-run scripts/wine-run)
   echo "release: running tolvimar.exe from the unpacked zip under Wine"
-  if ! (unset DISPLAY; "${runner[@]}" "${e2e[@]}") || ! grep -qi '^ScreenWidth=' "$check/sun.ini" 2>/dev/null; then
+  # The file is looked at too: a test that was skipped would pass without writing it.
+  if ! (unset DISPLAY; scripts/i386-run scripts/wine-run "${e2e[@]}") ||
+     ! grep -qi '^ScreenWidth=' "$check/sun.ini" 2>/dev/null; then
     echo "release: the program unpacked from the zip failed its run; no release made" >&2
     rm -f "$out/$zip.new"
     exit 1

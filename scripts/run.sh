@@ -19,9 +19,8 @@ if [ -n "${DISPLAY:-}" ] && "$root/scripts/runs-i386"; then
   "$root/scripts/wine-run" "$game/tolvimar.exe" || true
 else
   shot=$root/build/screenshot.png
-  runner=()
-  "$root/scripts/runs-i386" || runner=("$root/scripts/guest-run" --share "$game")
-  (cd "$root" && unset DISPLAY && "${runner[@]}" bash scripts/screenshot.sh "$game/tolvimar.exe" "$shot") || true
+  (cd "$root" && unset DISPLAY &&
+    scripts/i386-run --share "$game" bash scripts/screenshot.sh "$game/tolvimar.exe" "$shot") || true
   echo "run: the window was shown on a virtual display: screenshot in $shot"
 fi
 if [ -f "$game/sun.ini" ]; then

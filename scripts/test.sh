@@ -12,9 +12,4 @@ bash tests/reproducible.sh
 cmake --preset windows >/dev/null
 cmake --build --preset windows
 ctest --preset windows -R '^imports$'
-if scripts/runs-i386; then
-  ctest --preset windows -E '^imports$'
-else
-  echo "test: this kernel runs no 32-bit programs: the Wine tests run on an emulated i386 machine"
-  scripts/guest-run ctest --preset windows -E '^imports$'
-fi
+scripts/i386-run ctest --preset windows -E '^imports$'
