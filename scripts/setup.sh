@@ -91,7 +91,8 @@ build_jpeg() { # arch
 }
 build_jpeg i686
 if [ -z "$runs_i386" ]; then
-  echo "setup: this kernel runs no 32-bit programs: the Wine tests run on an emulated i386 machine"
-  $SUDO env TOLVIMAR_CACHE="$cache" bash "$here/scripts/guest-image.sh" >/dev/null
+  echo "setup: this kernel runs no 32-bit programs: the Wine tests run on emulated i386 machines"
+  # Debian 12 with Wine 8, then Debian 13 with Wine 10, which boots the first one's kernel.
+  $SUDO env TOLVIMAR_CACHE="$cache" bash "$here/scripts/guest-image.sh" trixie >/dev/null
 fi
 echo "setup: ready"

@@ -1,5 +1,7 @@
 #include "AHMTIEButton.h"
 
+#include "WideText.h"
+
 #include <utility>
 
 TAHMIEButton::TAHMIEButton(TWinControl& parent, const LayoutObject& layout, const Scaler& scale)
@@ -93,13 +95,14 @@ void TAHMIEButton::Paint(HDC dc) const
     SetBkMode(dc, TRANSPARENT);
     // "&&" shows as one ampersand; a single one underlines nothing and makes no access key.
     const UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_HIDEPREFIX;
+    const std::wstring caption = Wide(Caption());
     if (threeDimensional_) {
         // The pack's raised lettering: a highlight copy up and left of the caption.
         RECT raised = text;
         OffsetRect(&raised, -1, -1);
         SetTextColor(dc, GetSysColor(COLOR_BTNHIGHLIGHT));
-        DrawTextA(dc, Caption().c_str(), -1, &raised, format);
+        DrawTextW(dc, caption.c_str(), -1, &raised, format);
     }
     SetTextColor(dc, Font().color);
-    DrawTextA(dc, Caption().c_str(), -1, &text, format);
+    DrawTextW(dc, caption.c_str(), -1, &text, format);
 }

@@ -2,6 +2,7 @@
 
 #include "Forms.h"
 #include "SysUtils.h"
+#include "WideText.h"
 
 #include <algorithm>
 
@@ -64,9 +65,9 @@ TControl::TControl(TWinControl* parent, const LayoutObject& layout, const Scaler
         font_.charset = CharsetFromName(layout.Identifier("Font.Charset", "DEFAULT_CHARSET"));
         font_.color = layout.Find("Font.Color") ? ColorFromName(layout.Identifier("Font.Color")) : font_.color;
         font_.bold = layout.Set("Font.Style").Has("fsBold");
-        ownFont_.Reset(CreateFontA(scale(font_.height), 0, 0, 0, font_.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
+        ownFont_.Reset(CreateFontW(scale(font_.height), 0, 0, 0, font_.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
                                    FALSE, static_cast<BYTE>(font_.charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                   DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, font_.name.c_str()));
+                                   DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Wide(font_.name).c_str()));
         fontHandle_ = ownFont_.Get();
     } else {
         fontHandle_ = parent->FontHandle();
@@ -127,29 +128,31 @@ TControl* TWinControl::FindControl(const std::string& name) const
 
 void TWinControl::RegisterOwnClass(const char* className, HBRUSH background, UINT classStyle)
 {
-    WNDCLASSEXA windowClass{};
-    if (GetClassInfoExA(GetModuleHandleA(nullptr), className, &windowClass))
+    const std::wstring name = Wide(className);
+    WNDCLASSEXW windowClass{};
+    if (GetClassInfoExW(GetModuleHandleW(nullptr), name.c_str(), &windowClass))
         return;
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = classStyle;
     windowClass.lpfnWndProc = RoutingProc;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
     windowClass.hbrBackground = background;
-    windowClass.lpszClassName = className;
-    if (!RegisterClassExA(&windowClass))
+    windowClass.lpszClassName = name.c_str();
+    if (!RegisterClassExW(&windowClass))
         throw EOSError(std::string("Cannot register window class ") + className);
 }
 
 void TWinControl::CreateHandle(const CreateParams& params, bool ownClass)
 {
     const RECT& r = params.bounds;
-    handle_ = CreateWindowExA(params.exStyle, params.className, params.text.c_str(), params.style, r.left, r.top,
-                              r.right - r.left, r.bottom - r.top, params.parent, nullptr, GetModuleHandleA(nullptr),
-                              ownClass ? this : nullptr);
+    // Wide windows, so that a text, a path above all, is held as the file system spells it.
+    handle_ = CreateWindowExW(params.exStyle, Wide(params.className).c_str(), Wide(params.text).c_str(), params.style,
+                              r.left, r.top, r.right - r.left, r.bottom - r.top, params.parent, nullptr,
+                              GetModuleHandleW(nullptr), ownClass ? this : nullptr);
     if (!handle_)
         throw EOSError("Cannot create window " + Name());
-    SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle()), FALSE);
+    SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle()), FALSE);
 }
 
 LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -176,7 +179,7 @@ LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT TWinControl::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return DefWindowProcA(handle_, message, wParam, lParam);
+    return DefWindowProcW(handle_, message, wParam, lParam);
 }
 
 LRESULT CALLBACK TWinControl::RoutingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
@@ -185,12 +188,12 @@ LRESULT CALLBACK TWinControl::RoutingProc(HWND window, UINT message, WPARAM wPar
     if (self && message == WM_NCCREATE)
         self->handle_ = window;
     if (!self)
-        return DefWindowProcA(window, message, wParam, lParam);
+        return DefWindowProcW(window, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         // The object may be on its way out: nothing reaches it after this.
-        SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         self->destroyed_ = true;
-        return DefWindowProcA(window, message, wParam, lParam);
+        return DefWindowProcW(window, message, wParam, lParam);
     }
     return GuardedCall([&] { return self->WndProc(message, wParam, lParam); });
 }

@@ -1,17 +1,14 @@
-// The texts of the two error reports. Window-free; the caller supplies the code page's lead-byte test.
+// The texts of the two error reports, in UTF-8. Window-free.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
-using LeadByteTest = std::function<bool(unsigned char)>;
-
 // The application's error box: "." is appended when the message's last character sorts above '.'
-// as an unsigned byte. A double-byte character counts as one, judged by its lead byte.
+// by its first byte. A character of several bytes counts as one, judged by its first byte.
 // So ". ! ) ? :" and the space behave differently: only '?' and ':' (and letters, digits,
-// bytes above 0x7F) get the period. An empty message stays empty.
-std::string WithReportPeriod(std::string_view message, const LeadByteTest& isLeadByte);
+// every character beyond ASCII) get the period. An empty message stays empty.
+std::string WithReportPeriod(std::string_view message);
 
 // The last-resort start-up box: "." unless the message is empty or already ends in '.'.
 std::string WithFinalPeriod(std::string_view message);

@@ -6,6 +6,7 @@
 #include "Resources.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
+#include "WideText.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -225,7 +226,7 @@ void RaiseForTest(WPARAM kind)
 LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
 #ifdef TOLVIMAR_TEST_HOOKS
-    static const UINT raiseMessage = RegisterWindowMessageA("TolvimarTestRaise");
+    static const UINT raiseMessage = RegisterWindowMessageW(L"TolvimarTestRaise");
     if (message == raiseMessage)
         RaiseForTest(wParam);
 #endif
@@ -313,44 +314,44 @@ void TApplication::Initialize()
 {
     if (handle_)
         return;
-    WNDCLASSEXA windowClass{};
+    WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = WindowProc;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.hIcon = LoadIconA(windowClass.hInstance, "MAINICON"); // shared: never destroyed
-    windowClass.lpszClassName = "TApplication";
-    if (!RegisterClassExA(&windowClass))
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hIcon = LoadIconW(windowClass.hInstance, L"MAINICON"); // shared: never destroyed
+    windowClass.lpszClassName = L"TApplication";
+    if (!RegisterClassExW(&windowClass))
         throw EOSError("Cannot register the application window class");
     // The taskbar entry: a captioned window of no size, shown once the main form is.
     const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
     const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
-    handle_ = CreateWindowExA(0, "TApplication", title_.c_str(),
+    handle_ = CreateWindowExW(0, L"TApplication", Wide(title_).c_str(),
                               WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, x, y, 0, 0,
-                              nullptr, nullptr, GetModuleHandleA(nullptr), this);
+                              nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (!handle_)
         throw EOSError("Cannot create the application window");
-    icon_.Reset(static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), "MAINICON", IMAGE_ICON,
+    icon_.Reset(static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON,
                                               GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0)));
-    smallIcon_.Reset(static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), "MAINICON", IMAGE_ICON,
+    smallIcon_.Reset(static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON,
                                                    GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0)));
-    SendMessageA(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_.Get()));
-    SendMessageA(handle_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.Get()));
+    SendMessageW(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_.Get()));
+    SendMessageW(handle_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.Get()));
 }
 
 void TApplication::SetTitle(const std::string& title)
 {
     title_ = title;
     if (handle_)
-        SetWindowTextA(handle_, title_.c_str());
+        SetWindowTextW(handle_, Wide(title_).c_str());
 }
 
 void TApplication::Run()
 {
     if (!mainForm_)
         return;
-    STARTUPINFOA startup{};
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    GetStartupInfoA(&startup);
+    GetStartupInfoW(&startup);
     const int show = (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : SW_SHOWNORMAL;
     if (show == SW_SHOWMINNOACTIVE) {
         ShowWindow(handle_, SW_SHOWMINNOACTIVE); // the main form appears when the entry is restored
@@ -361,7 +362,7 @@ void TApplication::Run()
 
     MSG message;
     while (!terminated_) {
-        const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
         if (got == -1)
             throw EOSError("The message loop failed");
         if (got == 0) {
@@ -369,10 +370,10 @@ void TApplication::Run()
             break;
         }
         // The dialog manager gives Tab and the arrow keys their usual meaning in the form.
-        if (IsDialogMessageA(mainForm_->Handle(), &message))
+        if (IsDialogMessageW(mainForm_->Handle(), &message))
             continue;
         TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
     }
 }
 
@@ -385,12 +386,12 @@ void TApplication::Minimize()
 {
     if (mainForm_)
         ShowWindow(mainForm_->Handle(), SW_HIDE);
-    DefWindowProcA(handle_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    DefWindowProcW(handle_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
 }
 
 void TApplication::Restore()
 {
-    DefWindowProcA(handle_, WM_SYSCOMMAND, SC_RESTORE, 0);
+    DefWindowProcW(handle_, WM_SYSCOMMAND, SC_RESTORE, 0);
     if (mainForm_) {
         mainForm_->Show(SW_SHOW);
         SetActiveWindow(mainForm_->Handle());
@@ -403,8 +404,8 @@ LRESULT CALLBACK TApplication::WindowProc(HWND window, UINT message, WPARAM wPar
     if (self && message == WM_NCCREATE)
         self->handle_ = window;
     if (!self || message == WM_NCDESTROY) {
-        SetWindowLongPtrA(window, GWLP_USERDATA, 0);
-        return DefWindowProcA(window, message, wParam, lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        return DefWindowProcW(window, message, wParam, lParam);
     }
     return GuardedCall([&] { return self->HandleMessage(message, wParam, lParam); });
 }
@@ -435,7 +436,7 @@ LRESULT TApplication::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     }
-    return DefWindowProcA(handle_, message, wParam, lParam);
+    return DefWindowProcW(handle_, message, wParam, lParam);
 }
 
 void TApplication::HandleException(std::exception_ptr error)
@@ -456,8 +457,7 @@ void TApplication::HandleException(std::exception_ptr error)
 
 void TApplication::ShowException(const std::string& message)
 {
-    ShowMessageBox(WithReportPeriod(message, [](unsigned char c) { return IsDBCSLeadByte(c) != FALSE; }), title_,
-               MB_ICONERROR);
+    ShowMessageBox(WithReportPeriod(message), title_, MB_ICONERROR);
 }
 
 namespace {
@@ -469,9 +469,9 @@ HHOOK boxHook = nullptr;
 LRESULT CALLBACK RaiseMessageBox(int code, WPARAM wParam, LPARAM lParam) noexcept
 {
     if (code == HCBT_ACTIVATE) {
-        char className[16] = {};
+        wchar_t className[16] = {};
         const HWND window = reinterpret_cast<HWND>(wParam);
-        if (GetClassNameA(window, className, sizeof className) && std::string(className) == "#32770")
+        if (GetClassNameW(window, className, 16) && std::wstring_view(className) == L"#32770")
             SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
     return CallNextHookEx(boxHook, code, wParam, lParam);
@@ -494,8 +494,8 @@ int TApplication::ShowMessageBox(const std::string& text, const std::string& cap
     const HWND active = GetActiveWindow();
     std::vector<HWND> disabled;
     EnumThreadWindows(GetCurrentThreadId(), DisableThreadWindow, reinterpret_cast<LPARAM>(&disabled));
-    boxHook = SetWindowsHookExA(WH_CBT, RaiseMessageBox, nullptr, GetCurrentThreadId());
-    const int result = ::MessageBoxA(handle_, text.c_str(), caption.c_str(), flags);
+    boxHook = SetWindowsHookExW(WH_CBT, RaiseMessageBox, nullptr, GetCurrentThreadId());
+    const int result = ::MessageBoxW(handle_, Wide(text).c_str(), Wide(caption).c_str(), flags);
     if (boxHook)
         UnhookWindowsHookEx(boxHook);
     boxHook = nullptr;
@@ -527,20 +527,19 @@ int ReportStartupFailure(std::exception_ptr error)
     }
 
     HMODULE module = nullptr;
-    if (!address || !GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+    if (!address || !GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
                                             GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                                        static_cast<const char*>(address), &module))
-        module = GetModuleHandleA(nullptr);
-    char path[MAX_PATH + 1] = {};
-    GetModuleFileNameA(module, path, sizeof path);
-    const char* fileName = path;
-    for (const char* p = path; *p; ++p) {
-        if (*p == '\\' || *p == '/')
-            fileName = p + 1;
+                                        static_cast<const wchar_t*>(address), &module))
+        module = GetModuleHandleW(nullptr);
+    std::string path;
+    try {
+        path = ModuleFileName(module);
+    } catch (const Exception&) {
     }
+    const std::string fileName = path.substr(path.find_last_of("\\/") + 1);
     const auto offset = address ? reinterpret_cast<UINT_PTR>(address) - reinterpret_cast<UINT_PTR>(module) : 0;
     const std::string text = "Exception " + className + " in module " + fileName + " at " +
                              HexOffset(static_cast<unsigned long>(offset)) + ".\n" + WithFinalPeriod(message);
-    MessageBoxA(nullptr, text.c_str(), "Application Error", MB_ICONERROR | MB_OK | MB_TASKMODAL);
+    MessageBoxW(nullptr, Wide(text).c_str(), L"Application Error", MB_ICONERROR | MB_OK | MB_TASKMODAL);
     return 1;
 }

@@ -3,8 +3,8 @@
 
 #include <string>
 
-// The call behind TIniFile::WriteString. On Windows it is WritePrivateProfileStringA;
-// the window-free tests substitute a recorder.
+// The call behind TIniFile::WriteString. On Windows it is WritePrivateProfileStringW, given the
+// UTF-16 form of these UTF-8 texts; the window-free tests substitute their own writers.
 class ProfileWriter {
 public:
     virtual ~ProfileWriter() = default;

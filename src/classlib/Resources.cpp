@@ -1,6 +1,7 @@
 #include "Resources.h"
 
 #include "SysUtils.h"
+#include "WideText.h"
 
 #include <windows.h>
 
@@ -14,10 +15,19 @@ std::string_view LoadResourceData(const char* name, const char* type)
     return {static_cast<const char*>(bytes), SizeofResource(nullptr, info)};
 }
 
-std::string ModuleFileName()
+std::string ModuleFileName(HMODULE module)
 {
-    // 261 characters: the longest path plus its terminator.
-    char buffer[MAX_PATH + 1] = {};
-    const DWORD length = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
-    return std::string(buffer, length);
+    // The file system's own UTF-16, in a buffer that grows: a path may be longer than MAX_PATH,
+    // and a cut-off one would name another folder. (XP fills the buffer without an error.)
+    std::wstring buffer(MAX_PATH + 1, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(module, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0)
+            throw EOSError("Cannot read the program's own path");
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            return Narrow(buffer);
+        }
+        buffer.resize(buffer.size() * 2);
+    }
 }

@@ -1,6 +1,8 @@
 // Data the program carries as resources, and its own file name.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 #include <string_view>
 
@@ -8,5 +10,6 @@
 // Raises EResNotFound when the program was built without it.
 std::string_view LoadResourceData(const char* name, const char* type);
 
-// The program's own full path, as Windows reports it.
-std::string ModuleFileName();
+// The full path of a module's file (by default the program's own) as the file system names it,
+// in UTF-8.
+std::string ModuleFileName(HMODULE module = nullptr);

@@ -1,5 +1,9 @@
 #include "StdCtrls.h"
 
+#include "WideText.h"
+
+#include <algorithm>
+
 namespace {
 
 DWORD VisibleStyle(const TControl& control)
@@ -39,8 +43,8 @@ void TGroupBox::Paint(HDC dc) const
     FillRect(dc, &client, const_cast<TGroupBox*>(this)->ColorBrush());
 
     SelectGuard font(dc, FontHandle());
-    TEXTMETRICA metrics{};
-    GetTextMetricsA(dc, &metrics);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
     RECT frame = client;
     frame.top += metrics.tmHeight / 2;
     DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
@@ -50,8 +54,9 @@ void TGroupBox::Paint(HDC dc) const
     SetTextColor(dc, Font().color);
     SetBkColor(dc, Color());
     SetBkMode(dc, OPAQUE);
-    DrawTextA(dc, Caption().c_str(), -1, &text, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
-    DrawTextA(dc, Caption().c_str(), -1, &text, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+    const std::wstring caption = Wide(Caption());
+    DrawTextW(dc, caption.c_str(), -1, &text, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+    DrawTextW(dc, caption.c_str(), -1, &text, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
 }
 
 LRESULT TGroupBox::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -88,14 +93,14 @@ TRadioButton::TRadioButton(TWinControl& parent, const LayoutObject& layout, cons
 
 bool TRadioButton::Checked() const
 {
-    return SendMessageA(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    return SendMessageW(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void TRadioButton::SetChecked(bool checked)
 {
-    SendMessageA(Handle(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
-    const LONG_PTR style = GetWindowLongPtrA(Handle(), GWL_STYLE);
-    SetWindowLongPtrA(Handle(), GWL_STYLE, checked ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP));
+    SendMessageW(Handle(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    const LONG_PTR style = GetWindowLongPtrW(Handle(), GWL_STYLE);
+    SetWindowLongPtrW(Handle(), GWL_STYLE, checked ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP));
 }
 
 TEdit::TEdit(TWinControl& parent, const LayoutObject& layout, const Scaler& scale)
@@ -115,34 +120,60 @@ TEdit::TEdit(TWinControl& parent, const LayoutObject& layout, const Scaler& scal
 void TEdit::SetMaxLength(int length)
 {
     maxLength_ = length;
-    SendMessageA(Handle(), EM_LIMITTEXT, static_cast<WPARAM>(length > 0 ? length : 0), 0);
+    SendMessageW(Handle(), EM_LIMITTEXT, static_cast<WPARAM>(length > 0 ? length : 0), 0);
+}
+
+// The box holds UTF-16; its positions as seen from outside count the bytes of the UTF-8 text.
+
+std::wstring TEdit::WideText() const
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(Handle())) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(Handle(), text.data(), static_cast<int>(text.size()))));
+    return text;
 }
 
 void TEdit::SetText(std::string_view text)
 {
-    SetWindowTextA(Handle(), std::string(text).c_str());
+    SetWindowTextW(Handle(), Wide(text).c_str());
 }
 
 std::string TEdit::Text() const
 {
-    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(Handle())) + 1, '\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextA(Handle(), text.data(), static_cast<int>(text.size()))));
-    return text;
+    return Narrow(WideText());
+}
+
+int TEdit::WidePosition(int position) const
+{
+    // Clamped to the text, as the box clamps, and never inside a character.
+    const std::string text = Text();
+    std::size_t end = 0;
+    while (end < text.size() && static_cast<long long>(end) < position)
+        end += Utf8CharLength(text, end);
+    return static_cast<int>(Wide(std::string_view(text).substr(0, end)).size());
+}
+
+int TEdit::BytePosition(int widePosition) const
+{
+    const std::wstring text = WideText();
+    const auto end = static_cast<std::size_t>(std::clamp(widePosition, 0, static_cast<int>(text.size())));
+    return static_cast<int>(Narrow(std::wstring_view(text).substr(0, end)).size());
 }
 
 void TEdit::SetSelStart(int start)
 {
-    SendMessageA(Handle(), EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(start));
+    const int position = WidePosition(start);
+    SendMessageW(Handle(), EM_SETSEL, static_cast<WPARAM>(position), static_cast<LPARAM>(position));
 }
 
 void TEdit::SetSelLength(int length)
 {
     DWORD start = 0;
-    SendMessageA(Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
-    SendMessageA(Handle(), EM_SETSEL, start, static_cast<LPARAM>(start + length));
+    SendMessageW(Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+    const int end = WidePosition(BytePosition(static_cast<int>(start)) + length);
+    SendMessageW(Handle(), EM_SETSEL, start, static_cast<LPARAM>(end));
 }
 
 void TEdit::SetSelText(std::string_view text)
 {
-    SendMessageA(Handle(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(std::string(text).c_str()));
+    SendMessageW(Handle(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(Wide(text).c_str()));
 }

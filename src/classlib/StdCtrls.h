@@ -24,7 +24,8 @@ public:
     void SetChecked(bool checked);
 };
 
-// Single-line edit box.
+// Single-line edit box. Its text is UTF-8 here, as all text in the program, and its positions
+// count the bytes of that text; the box itself holds UTF-16.
 class TEdit : public TWinControl {
 public:
     TEdit(TWinControl& parent, const LayoutObject& layout, const Scaler& scale);
@@ -39,5 +40,9 @@ public:
     void SetSelText(std::string_view text);
 
 private:
+    std::wstring WideText() const;
+    int WidePosition(int position) const; // a byte position of Text() in the box's UTF-16
+    int BytePosition(int widePosition) const;
+
     int maxLength_ = 0;
 };

@@ -1,6 +1,7 @@
-// Writes one screen size into the game's settings file.
+// Writes one screen size into the game's settings file, all or nothing.
 #pragma once
 
+#include "Files.h"
 #include "IniFiles.h"
 
 #include <string>
@@ -12,9 +13,13 @@ inline constexpr const char* kVideoSection = "Video";
 inline constexpr const char* kWidthKey = "ScreenWidth";
 inline constexpr const char* kHeightKey = "ScreenHeight";
 
-// ScreenWidth first, then ScreenHeight, in section Video; the texts are written unchanged.
-// A failed write raises "Unable to write to <path>"; after a failed width the height is not tried.
+// ScreenWidth first, then ScreenHeight, in section Video, through the profile writer; the texts
+// are written unchanged. The profile writer can report success for a file it left cut short
+// (a full disk), so the file is read back: both keys must hold the new values and every other
+// entry must still be there. If not, or if a write failed, the file's earlier bytes are put
+// back (a file that did not exist is removed) and "Unable to write to <path>" is raised,
+// saying so as well when even that fails. A file that cannot be read is not written.
 void WriteScreenSize(const std::string& settingsPath, std::string_view width, std::string_view height,
-                     ProfileWriter& writer);
+                     ProfileWriter& writer, FileSystem& files);
 
 } // namespace resolution

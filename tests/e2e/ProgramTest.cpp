@@ -44,11 +44,30 @@ bool WaitUntil(const std::function<bool()>& ready, DWORD timeoutMs = 15000)
     return true;
 }
 
+// Paths and texts are UTF-8 here and UTF-16 in every call, as in the program, so that a folder
+// with letters outside the ANSI code page is the folder it names.
+std::wstring Wide(const std::string& text)
+{
+    std::wstring wide(text.size(), L'\0');
+    wide.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                                             wide.data(), static_cast<int>(wide.size()))));
+    return wide;
+}
+
+std::string Narrow(const std::wstring& wide)
+{
+    std::string text(wide.size() * 3, '\0');
+    text.resize(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                                             text.data(), static_cast<int>(text.size()), nullptr,
+                                                             nullptr)));
+    return text;
+}
+
 std::string Text(HWND window)
 {
-    char text[512] = {};
-    GetWindowTextA(window, text, sizeof text);
-    return text;
+    wchar_t text[512] = {};
+    GetWindowTextW(window, text, 512);
+    return Narrow(text);
 }
 
 std::string ClassOf(HWND window)
@@ -60,32 +79,60 @@ std::string ClassOf(HWND window)
 
 std::string ReadFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string bytes;
+    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return bytes;
+    char buffer[4096];
+    DWORD got = 0;
+    while (::ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        bytes.append(buffer, got);
+    CloseHandle(file);
+    return bytes;
 }
 
-// A game folder with the program in it, removed afterwards.
+// False when the disk took less than all of it.
+bool WriteFile(const std::string& path, const std::string& bytes)
+{
+    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD put = 0;
+    const bool all = ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) &&
+                     put == bytes.size();
+    CloseHandle(file);
+    return all;
+}
+
+std::string TempFolder()
+{
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    return Narrow(temp);
+}
+
+// A game folder with the program in it, removed afterwards; by default a new one in the temporary
+// folder, else the folder given (made when missing).
 class GameFolder {
 public:
-    explicit GameFolder(const std::string& program, const char* name = "tolvimar.exe")
+    explicit GameFolder(const std::string& program, const char* name = "tolvimar.exe", std::string folder = {})
+        : path(folder.empty() ? TempFolder() + "tolvimar-e2e-" + std::to_string(GetTickCount()) + "-" +
+                                    ::testing::UnitTest::GetInstance()->current_test_info()->name()
+                              : std::move(folder))
     {
-        char temp[MAX_PATH];
-        GetTempPathA(MAX_PATH, temp);
-        path = std::string(temp) + "tolvimar-e2e-" + std::to_string(GetTickCount()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        CreateDirectoryA(path.c_str(), nullptr);
+        CreateDirectoryW(Wide(path).c_str(), nullptr);
         exe = path + "\\" + name;
-        CopyFileA(program.c_str(), exe.c_str(), FALSE);
+        CopyFileW(Wide(program).c_str(), Wide(exe).c_str(), FALSE);
         settings = path + "\\sun.ini";
     }
     ~GameFolder()
     {
-        DeleteFileA(exe.c_str());
-        DeleteFileA(settings.c_str());
-        RemoveDirectoryA(settings.c_str());
-        RemoveDirectoryA(path.c_str());
+        SetFileAttributesW(Wide(settings).c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(Wide(exe).c_str());
+        DeleteFileW(Wide(settings).c_str());
+        RemoveDirectoryW(Wide(settings).c_str());
+        RemoveDirectoryW(Wide(path).c_str());
     }
     std::string path, exe, settings;
 };
@@ -96,14 +143,14 @@ public:
     // Started as a shortcut or a launcher would, with a show request when one is given.
     explicit Program(const std::string& exe, int showCommand = -1)
     {
-        STARTUPINFOA startup{};
+        STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         if (showCommand >= 0) {
             startup.dwFlags = STARTF_USESHOWWINDOW;
             startup.wShowWindow = static_cast<WORD>(showCommand);
         }
-        std::string commandLine = "\"" + exe + "\"";
-        started_ = CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+        std::wstring commandLine = L"\"" + Wide(exe) + L"\"";
+        started_ = CreateProcessW(Wide(exe).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                                   &startup, &process_) != FALSE;
     }
     ~Program()
@@ -266,9 +313,9 @@ bool Checked(HWND radio)
 // What the game reads from the settings file: key=value lines, spaces and blank lines aside.
 std::string Value(const std::string& settings, const char* key)
 {
-    char value[64] = {};
-    GetPrivateProfileStringA("Video", key, "", value, sizeof value, settings.c_str());
-    return value;
+    wchar_t value[64] = {};
+    GetPrivateProfileStringW(L"Video", Wide(key).c_str(), L"", value, 64, Wide(settings).c_str());
+    return Narrow(value);
 }
 
 // The pixels of a rectangle of the screen as it is now, row by row, top down.
@@ -492,9 +539,8 @@ TEST(Program, SaveWritesTheCheckedPairKeepsTheRestAndExits)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
         GameFolder game(programPath);
-        std::ofstream(game.settings, std::ios::binary)
-            << "[Options]\r\nGameSpeed=2\r\n\r\n[Video]\r\nAllowHiResModes=yes\r\nScreenWidth=800\r\n"
-               "ScreenHeight=600\r\n\r\n[Audio]\r\nSoundVolume=0.300000\r\n";
+        WriteFile(game.settings, "[Options]\r\nGameSpeed=2\r\n\r\n[Video]\r\nAllowHiResModes=yes\r\nScreenWidth=800\r\n"
+                                 "ScreenHeight=600\r\n\r\n[Audio]\r\nSoundVolume=0.300000\r\n");
         Program program(game.exe);
         HWND form = program.Form();
         ASSERT_NE(form, nullptr);
@@ -647,7 +693,7 @@ TEST(Program, ButtonFramesShowHotAndPressedInTheSystemColours)
 TEST(Program, FailedSaveShowsTheErrorBoxAndKeepsTheWindow)
 {
     GameFolder game(programPath);
-    CreateDirectoryA(game.settings.c_str(), nullptr); // a folder where sun.ini should be
+    CreateDirectoryW(Wide(game.settings).c_str(), nullptr); // a folder where sun.ini should be
     Program program(game.exe);
     HWND form = program.Form();
     ASSERT_NE(form, nullptr);
@@ -714,6 +760,129 @@ TEST(Program, FailedSaveShowsTheErrorBoxAndKeepsTheWindow)
     EXPECT_EQ(program.ExitCode(), 0);
     DWORD attributes = GetFileAttributesA(game.settings.c_str());
     EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY));
+}
+
+// Clicks "Save && Exit" where the save cannot be made: the error box names the settings file,
+// and once it is confirmed the window is still open.
+void ExpectFailedSave(const Program& program, HWND form, const std::string& settings)
+{
+    Click(form, kSaveButton.x, kSaveButton.y);
+    HWND box = program.WaitFor("#32770");
+    ASSERT_NE(box, nullptr) << "the error box";
+    EXPECT_EQ(Text(box), "Kolvane Utility");
+    EXPECT_EQ(Text(GetDlgItem(box, 0xFFFF)), "Unable to write to " + settings + ".");
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(form) != FALSE; }));
+    EXPECT_EQ(program.ExitCode(0), -1) << "the window stays open";
+}
+
+std::string Environment(const char* name)
+{
+    wchar_t value[1024] = {};
+    return GetEnvironmentVariableW(Wide(name).c_str(), value, 1024) ? Narrow(value) : std::string();
+}
+
+const char kPlayersFile[] = "[Options]\r\nGameSpeed=2\r\n[Video]\r\nAllowHiResModes=yes\r\nScreenWidth=800\r\n"
+                            "ScreenHeight=600\r\n[Audio]\r\nSoundVolume=0.300000\r\n";
+
+// Folder names with letters outside the ANSI code page: the save lands in the program's own
+// folder. The code page's best fit would make "Tiberian Sun" of "Tiberian Sūn", and "????" of
+// the Cyrillic name.
+TEST(Program, SaveLandsInItsOwnFolderWhateverLettersItsNameHas)
+{
+    const std::string root = TempFolder() + "tolvimar-e2e-names-" + std::to_string(GetTickCount());
+    const std::string cyrillic = root + "\\\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B"; // Игры
+    ASSERT_TRUE(CreateDirectoryW(Wide(root).c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(Wide(cyrillic).c_str(), nullptr));
+    {
+        GameFolder lookAlike(programPath, "tolvimar.exe", root + "\\Tiberian Sun");
+        ASSERT_TRUE(WriteFile(lookAlike.settings, kPlayersFile));
+        for (const std::string& folder : {root + "\\Tiberian S\xC5\xAB" "n", cyrillic + "\\Tiberian Sun"}) {
+            SCOPED_TRACE(folder);
+            GameFolder game(programPath, "tolvimar.exe", folder);
+            ASSERT_TRUE(WriteFile(game.settings, kPlayersFile));
+            Program program(game.exe);
+            HWND form = program.Form();
+            ASSERT_NE(form, nullptr);
+            const std::vector<HWND> radios = Children(ChildWithText(form, "Resolution"));
+            PostMessageA(radios[7], BM_CLICK, 0, 0);
+            ASSERT_TRUE(WaitUntil([&] { return Checked(radios[7]); }));
+            Click(form, kSaveButton.x, kSaveButton.y);
+            EXPECT_EQ(program.ExitCode(), 0);
+            EXPECT_EQ(Value(game.settings, "ScreenWidth"), "1280");
+            EXPECT_EQ(Value(game.settings, "ScreenHeight"), "1024");
+            EXPECT_EQ(ReadFile(lookAlike.settings), kPlayersFile) << "the look-alike folder's file is untouched";
+        }
+    }
+    RemoveDirectoryW(Wide(cyrillic).c_str());
+    RemoveDirectoryW(Wide(root).c_str());
+}
+
+TEST(Program, ReadOnlySettingsFileIsReportedAndLeftAsItWas)
+{
+    GameFolder game(programPath);
+    ASSERT_TRUE(WriteFile(game.settings, kPlayersFile));
+    ASSERT_TRUE(SetFileAttributesW(Wide(game.settings).c_str(), FILE_ATTRIBUTE_READONLY));
+    Program program(game.exe);
+    HWND form = program.Form();
+    ASSERT_NE(form, nullptr);
+    ExpectFailedSave(program, form, game.settings);
+    EXPECT_EQ(ReadFile(game.settings), kPlayersFile);
+    Click(form, kExitButton.x, kExitButton.y);
+    EXPECT_EQ(program.ExitCode(), 0);
+    EXPECT_EQ(ReadFile(game.settings), kPlayersFile);
+}
+
+// A game folder on a file system with no room left. The platform's profile writer cuts the file
+// short there and still reports success; the program must see that, put the file back and say so.
+TEST(Program, FullDiskIsReportedKeepsTheFileAndTheNextSaveWorksOnceThereIsRoom)
+{
+    const std::string disk = Environment("TOLVIMAR_SMALL_DISK");
+    if (disk.empty())
+        GTEST_SKIP() << "no small file system to fill: " << Environment("TOLVIMAR_SMALL_DISK_MISSING");
+    GameFolder game(programPath, "tolvimar.exe", WindowsPath(disk) + "\\Tiberian Sun");
+
+    // One page exactly, [Video] before other sections, and a last line without its line end: the
+    // rewritten file is a few bytes longer and its tail, another section's value, is what a full
+    // disk cuts off.
+    std::string file = kPlayersFile;
+    file += "[MultiPlayer]\r\n";
+    for (int i = 0; file.size() < 4096 - 40; ++i)
+        file += "Setting" + std::to_string(i) + "=" + std::string(16, 'a' + i % 26) + "\r\n";
+    file += "Handle=";
+    file += std::string(4096 - file.size(), 'K');
+    ASSERT_EQ(file.size(), 4096u);
+    ASSERT_TRUE(WriteFile(game.settings, file));
+
+    const std::string filler = game.path + "\\filler";
+    HANDLE fill = CreateFileW(Wide(filler).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(fill, INVALID_HANDLE_VALUE);
+    for (const DWORD block : {65536u, 4096u, 1u}) {
+        const std::string bytes(block, 'x');
+        DWORD put = 0;
+        while (::WriteFile(fill, bytes.data(), block, &put, nullptr) && put == block) {
+        }
+    }
+    CloseHandle(fill);
+
+    Program program(game.exe);
+    HWND form = program.Form();
+    ASSERT_NE(form, nullptr);
+    const std::vector<HWND> radios = Children(ChildWithText(form, "Resolution"));
+    PostMessageA(radios[9], BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return Checked(radios[9]); }));
+    ExpectFailedSave(program, form, game.settings);
+    EXPECT_EQ(ReadFile(game.settings), file) << "byte for byte as it was";
+    EXPECT_TRUE(Checked(radios[9]));
+
+    ASSERT_TRUE(DeleteFileW(Wide(filler).c_str()));
+    Click(form, kSaveButton.x, kSaveButton.y);
+    EXPECT_EQ(program.ExitCode(), 0);
+    EXPECT_EQ(Value(game.settings, "ScreenWidth"), "1600");
+    EXPECT_EQ(Value(game.settings, "ScreenHeight"), "1200");
+    const std::string saved = ReadFile(game.settings);
+    for (const char* kept : {"SoundVolume=0.300000", "Setting0=aaaaaaaaaaaaaaaa", "KKKKKKKK"})
+        EXPECT_NE(saved.find(kept), std::string::npos) << kept;
 }
 
 TEST(Program, ErrorRaisedInAHandlerIsReportedAndTheProgramGoesOn)
@@ -919,6 +1088,12 @@ TEST(Release, SaveAndExitWritesBesideTheUnpackedProgram)
 
 int main(int argc, char** argv)
 {
+    // Aware of the screen density, as the program is by its manifest: Wine 10, like Windows 8.1
+    // and later, scales an unaware process and tells it 96 dpi, and the pixel checks would be off.
+    // (Vista's call, looked up, as the headers here are XP's.)
+    if (auto aware = reinterpret_cast<BOOL(WINAPI*)()>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "SetProcessDPIAware"))))
+        aware();
     ::testing::InitGoogleTest(&argc, argv);
     if (argc < 4) {
         std::fprintf(stderr, "usage: e2e_tests PROGRAM PROGRAM-WITHOUT-LAYOUT PROGRAM-WITH-TEST-HOOKS [UNPACKED-RELEASE]\n");

@@ -6,16 +6,6 @@
 #include <stdexcept>
 #include <typeinfo>
 
-namespace {
-
-// Shift-JIS lead bytes, as IsDBCSLeadByte reports them on a Japanese system.
-bool ShiftJisLead(unsigned char c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
-} // namespace
-
 TEST(ErrorText, ReportPeriodFollowsTheByteOrderOfTheLastCharacter)
 {
     const struct {
@@ -34,23 +24,28 @@ TEST(ErrorText, ReportPeriodFollowsTheByteOrderOfTheLastCharacter)
         {"Unable to write to C:\\Games\\Sun\\sun.ini", "Unable to write to C:\\Games\\Sun\\sun.ini."},
         {"C:\\Games\\", "C:\\Games\\."},
         {"count 7", "count 7."},
-        {"caf\xE9", "caf\xE9."}, // above 0x7F
+        {"caf\xC3\xA9", "caf\xC3\xA9."}, // beyond ASCII
     };
     for (const auto& c : cases)
-        EXPECT_EQ(WithReportPeriod(c.message, nullptr), c.shown) << '"' << c.message << '"';
+        EXPECT_EQ(WithReportPeriod(c.message), c.shown) << '"' << c.message << '"';
 }
 
-TEST(ErrorText, ReportPeriodTakesADoubleByteCharacterWhole)
+TEST(ErrorText, ReportPeriodTakesACharacterOfSeveralBytesWhole)
 {
-    // "\x83\x41" is one katakana character: its lead byte decides, and it sorts above '.'.
-    EXPECT_EQ(WithReportPeriod("\x83\x41", ShiftJisLead), "\x83\x41.");
-    // A lead byte cut off at the end is a character of its own.
-    EXPECT_EQ(WithReportPeriod("ab\x83", ShiftJisLead), "ab\x83.");
-    // A trail byte that equals '!' or '.' in single-byte terms must not suppress the period.
-    EXPECT_EQ(WithReportPeriod("x\x81!", ShiftJisLead), "x\x81!.");
-    EXPECT_EQ(WithReportPeriod("x\x81!", nullptr), "x\x81!");
-    // Single-byte text after a double-byte character is read as usual.
-    EXPECT_EQ(WithReportPeriod("\x83\x41 end.", ShiftJisLead), "\x83\x41 end.");
+    const struct {
+        const char* message;
+        const char* shown;
+    } cases[] = {
+        {"\xE3\x83\x87\xE3\x83\xBC\xE3\x82\xBF", "\xE3\x83\x87\xE3\x83\xBC\xE3\x82\xBF."}, // Japanese
+        {"Unable to write to C:\\\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B", "Unable to write to C:\\\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B."},
+        {"\xF0\x9F\x8E\xAE", "\xF0\x9F\x8E\xAE."},                   // four bytes
+        {"\xED\xA0\x80", "\xED\xA0\x80."},                             // an unpaired surrogate of a file name
+        {"ab\xE3\x83", "ab\xE3\x83."},                                   // cut short: its bytes stand alone
+        {"\xE3\x83\x87 end.", "\xE3\x83\x87 end."},                    // ASCII after it is read as usual
+        {"\xD0\x9E\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBA\xD0\xB0!", "\xD0\x9E\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBA\xD0\xB0!"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WithReportPeriod(c.message), c.shown) << '"' << c.message << '"';
 }
 
 TEST(ErrorText, FinalPeriodOnlyWhereMissing)

@@ -1,6 +1,8 @@
 // The settings writer against the system's real profile writer, on real files.
+#include "Files.h"
 #include "SettingsWriter.h"
 #include "SysUtils.h"
+#include "WideText.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,19 @@ std::string ReadFile(const std::string& path)
 void WriteFile(const std::string& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
+}
+
+// The same for a UTF-8 path of any letters.
+std::string ReadFileW(const std::string& path)
+{
+    std::string bytes;
+    EXPECT_EQ(ReadWholeFile(SystemFileSystem(), path, bytes), ReadResult::Read) << path;
+    return bytes;
+}
+
+void WriteFileW(const std::string& path, const std::string& bytes)
+{
+    EXPECT_TRUE(WriteWholeFile(SystemFileSystem(), path, bytes)) << path;
 }
 
 // What the game reads: the lines with their ends, blank lines and spaces round '=' taken away.
@@ -104,7 +119,7 @@ const char kPlayersFile[] =
 TEST_F(ProfileWriterTest, PlayersFileKeepsEverythingButTheTwoValues)
 {
     WriteFile(settings_, kPlayersFile);
-    WriteScreenSize(settings_, "1600", "1024", SystemProfileWriter());
+    WriteScreenSize(settings_, "1600", "1024", SystemProfileWriter(), SystemFileSystem());
 
     std::string expected = kPlayersFile;
     expected.replace(expected.find("ScreenWidth=640"), 15, "ScreenWidth=1600");
@@ -115,37 +130,99 @@ TEST_F(ProfileWriterTest, PlayersFileKeepsEverythingButTheTwoValues)
 TEST_F(ProfileWriterTest, KeyInOtherLetterCaseIsUpdatedInPlace)
 {
     WriteFile(settings_, "[video]\r\nscreenwidth=640\r\nSCREENHEIGHT=400\r\nAllowHiResModes=yes\r\n");
-    WriteScreenSize(settings_, "1280", "960", SystemProfileWriter());
+    WriteScreenSize(settings_, "1280", "960", SystemProfileWriter(), SystemFileSystem());
     EXPECT_EQ(GameView(ReadFile(settings_)),
               (std::vector<std::string>{"[video]", "screenwidth=1280", "SCREENHEIGHT=960", "AllowHiResModes=yes"}));
 }
 
 TEST_F(ProfileWriterTest, MissingFileOrSectionIsMade)
 {
-    WriteScreenSize(settings_, "800", "600", SystemProfileWriter());
+    WriteScreenSize(settings_, "800", "600", SystemProfileWriter(), SystemFileSystem());
     EXPECT_EQ(GameView(ReadFile(settings_)), (std::vector<std::string>{"[Video]", "ScreenWidth=800", "ScreenHeight=600"}));
 
     WriteFile(settings_, "[Options]\r\nGameSpeed=2\r\n");
-    WriteScreenSize(settings_, "640", "400", SystemProfileWriter());
+    WriteScreenSize(settings_, "640", "400", SystemProfileWriter(), SystemFileSystem());
     EXPECT_EQ(GameView(ReadFile(settings_)), (std::vector<std::string>{"[Options]", "GameSpeed=2", "[Video]",
                                                                          "ScreenWidth=640", "ScreenHeight=400"}));
 }
 
 TEST_F(ProfileWriterTest, FailedWriteNamesThePathAndChangesNothing)
 {
-    // Tests run as root, where permissions do not stop a write: use a folder in the file's
-    // place, and a folder that does not exist.
+    // A folder in the file's place, a folder that does not exist, and a file without write
+    // permission (the suite runs as an ordinary user, as players do: root writes it anyway).
     CreateDirectoryA(settings_.c_str(), nullptr);
     const std::string missing = folder_ + "\\no such folder\\sun.ini";
-    for (const std::string& path : {settings_, missing}) {
+    const std::string readOnly = folder_ + "\\read-only.ini";
+    WriteFile(readOnly, kPlayersFile);
+    SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY);
+    for (const std::string& path : {settings_, missing, readOnly}) {
         const auto before = Listing(folder_);
         try {
-            WriteScreenSize(path, "1024", "768", SystemProfileWriter());
+            WriteScreenSize(path, "1024", "768", SystemProfileWriter(), SystemFileSystem());
             ADD_FAILURE() << "no error for " << path;
         } catch (const Exception& e) {
             EXPECT_EQ(e.Message(), "Unable to write to " + path);
         }
         EXPECT_EQ(Listing(folder_), before);
         EXPECT_TRUE(Listing(settings_).size() == 2u) << "the folder named sun.ini stays empty";
+    }
+    EXPECT_EQ(ReadFile(readOnly), kPlayersFile);
+    SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(readOnly.c_str());
+}
+
+// Files of the shapes players have, saved the way the program always saved (two calls of the
+// ANSI profile function) and the way it saves now: the bytes must be the same.
+TEST_F(ProfileWriterTest, SavesThatWorkedBeforeWriteTheSameBytes)
+{
+    const std::string shapes[] = {
+        kPlayersFile,
+        "",
+        "[Options]\r\nGameSpeed=2\r\n",
+        "[video]\r\nscreenwidth = 640\r\n  SCREENHEIGHT=400  \r\n\r\n\r\n[Audio]\nSoundVolume=0.3",
+        "; comment\r\nno section line\r\n[Video]\r\nScreenWidth\r\n=odd\r\n[Video]\r\nScreenHeight=1\r\n",
+        "[Options]\r\nGameSpeed=2\r\nGameSpeed=3\r\n[Options]\r\nScrollRate=1\r\n[Video]\r\nScreenWidth=800\r\n",
+        "\xEF\xBB\xBF[Video]\r\nScreenWidth=800\r\nName=S\xC5\xABn\r\n",
+        std::string("\xFF\xFE[\0V\0i\0d\0e\0o\0]\0\r\0\n\0X\0=\0\x6B\x01\r\0\n\0", 30),
+        "[Video] trailing\r\n[Broken\r\nScreenWidth=800",
+    };
+    const std::string reference = folder_ + "\\reference.ini";
+    for (const std::string& shape : shapes) {
+        SCOPED_TRACE(shape);
+        for (const std::string& path : {reference, settings_}) {
+            DeleteFileA(path.c_str());
+            if (!shape.empty())
+                WriteFile(path, shape);
+        }
+        ASSERT_TRUE(WritePrivateProfileStringA("Video", "ScreenWidth", "1280", reference.c_str()));
+        ASSERT_TRUE(WritePrivateProfileStringA("Video", "ScreenHeight", "1024", reference.c_str()));
+        EXPECT_NO_THROW(WriteScreenSize(settings_, "1280", "1024", SystemProfileWriter(), SystemFileSystem()));
+        EXPECT_EQ(ReadFile(settings_), ReadFile(reference));
+    }
+    DeleteFileA(reference.c_str());
+}
+
+// The save lands in the folder it names, whatever letters the name has; the ANSI functions
+// would have taken "Tiberian Sūn" to its look-alike "Tiberian Sun".
+TEST_F(ProfileWriterTest, NamesOutsideTheCodePageReachTheirOwnFolder)
+{
+    const std::string lookAlike = folder_ + "\\Tiberian Sun";
+    const std::string own = folder_ + "\\Tiberian S\xC5\xABn";
+    const std::string cyrillic = folder_ + "\\\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B";
+    for (const std::string& folder : {lookAlike, own, cyrillic}) {
+        ASSERT_TRUE(CreateDirectoryW(Wide(folder).c_str(), nullptr)) << folder;
+        WriteFileW(folder + "\\sun.ini", kPlayersFile);
+    }
+    for (const std::string& folder : {own, cyrillic})
+        WriteScreenSize(folder + "\\sun.ini", "1600", "1200", SystemProfileWriter(), SystemFileSystem());
+    EXPECT_EQ(ReadFileW(lookAlike + "\\sun.ini"), kPlayersFile);
+    for (const std::string& folder : {own, cyrillic}) {
+        const std::string text = ReadFileW(folder + "\\sun.ini");
+        EXPECT_NE(text.find("ScreenWidth=1600"), std::string::npos) << folder;
+        EXPECT_NE(text.find("ScreenHeight=1200"), std::string::npos) << folder;
+    }
+    for (const std::string& folder : {lookAlike, own, cyrillic}) {
+        DeleteFileW(Wide(folder + "\\sun.ini").c_str());
+        RemoveDirectoryW(Wide(folder).c_str());
     }
 }
