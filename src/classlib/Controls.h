@@ -134,7 +134,11 @@ class TGraphicControl : public TControl {
 public:
     using TControl::TControl;
 
+    // Draws in the form's client coordinates, over the form's background.
     virtual void Paint(HDC dc) const = 0;
+    // True when Paint covers every pixel of the bounds with the same picture whatever its state:
+    // the form then draws it straight to the screen, with nothing under it to flicker.
+    virtual bool Opaque() const { return false; }
     void Invalidate() const;
 
     // Mouse input in the form's client coordinates, passed on by the form.

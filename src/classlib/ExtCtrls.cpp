@@ -12,6 +12,11 @@ TImage::TImage(TWinControl& parent, const LayoutObject& layout, const Scaler& sc
         SetSize(picture_.Width(), picture_.Height());
 }
 
+bool TImage::Opaque() const
+{
+    return picture_.Bitmap() && picture_.Width() >= Width() && picture_.Height() >= Height();
+}
+
 void TImage::Paint(HDC dc) const
 {
     if (!picture_.Bitmap())

@@ -11,6 +11,7 @@ public:
 
     const TJPEGImage& Picture() const noexcept { return picture_; }
     void Paint(HDC dc) const override;
+    bool Opaque() const override;
 
 private:
     TJPEGImage picture_;

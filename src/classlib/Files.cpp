@@ -43,5 +43,10 @@ bool WriteWholeFile(FileSystem& files, const std::string& path, const std::strin
             return false;
         have += done;
     }
-    return file->Truncate() && file->Flush();
+    // Cut only what is left beyond: Wine fails to set the end of a file where it already is on a
+    // full disk, the very place where earlier bytes are put back.
+    std::uint64_t size = 0;
+    if (!file->Size(size) || (size != bytes.size() && !file->Truncate()))
+        return false;
+    return file->Flush();
 }

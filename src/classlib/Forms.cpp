@@ -176,21 +176,40 @@ void TForm::SetHot(TGraphicControl* control)
 
 void TForm::Paint(HDC dc, const RECT& area) const
 {
-    // Drawn off screen and copied once, so a change of look never flickers.
-    RECT client;
-    GetClientRect(Handle(), &client);
-    UniqueDC memory(CreateCompatibleDC(dc));
-    UniqueBitmap canvas(CreateCompatibleBitmap(dc, client.right, client.bottom));
-    {
-        SelectGuard selected(memory.Get(), canvas.Get());
-        FillRect(memory.Get(), &client, backgroundBrush_.Get());
-        for (const auto& control : Controls()) {
-            RECT overlap;
-            if (!control->IsWindowed() && control->Visible() && IntersectRect(&overlap, &area, &control->BoundsRect()))
-                static_cast<const TGraphicControl&>(*control).Paint(memory.Get());
+    // No pixel is painted twice on screen, so nothing flickers, and no canvas the size of the
+    // window is made: the background goes round the graphic controls; an opaque one is drawn
+    // straight; one drawn over the background (a flat button) is put together off screen, in a
+    // bitmap of the part of it that is damaged, and copied once.
+    std::vector<const TGraphicControl*> graphics;
+    for (const auto& control : Controls()) {
+        RECT overlap;
+        if (!control->IsWindowed() && control->Visible() && IntersectRect(&overlap, &area, &control->BoundsRect()))
+            graphics.push_back(static_cast<const TGraphicControl*>(control.get()));
+    }
+    const int saved = SaveDC(dc);
+    for (const TGraphicControl* graphic : graphics) {
+        const RECT& bounds = graphic->BoundsRect();
+        ExcludeClipRect(dc, bounds.left, bounds.top, bounds.right, bounds.bottom);
+    }
+    FillRect(dc, &area, backgroundBrush_.Get());
+    RestoreDC(dc, saved);
+
+    for (const TGraphicControl* graphic : graphics) {
+        if (graphic->Opaque()) {
+            graphic->Paint(dc);
+            continue;
         }
-        BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, memory.Get(), area.left,
-               area.top, SRCCOPY);
+        RECT part;
+        IntersectRect(&part, &area, &graphic->BoundsRect());
+        const int width = part.right - part.left;
+        const int height = part.bottom - part.top;
+        UniqueDC memory(CreateCompatibleDC(dc));
+        UniqueBitmap canvas(CreateCompatibleBitmap(dc, width, height));
+        SelectGuard selected(memory.Get(), canvas.Get());
+        SetViewportOrgEx(memory.Get(), -part.left, -part.top, nullptr); // the control draws in client pixels
+        FillRect(memory.Get(), &part, backgroundBrush_.Get());
+        graphic->Paint(memory.Get());
+        BitBlt(dc, part.left, part.top, width, height, memory.Get(), part.left, part.top, SRCCOPY);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -225,4 +226,111 @@ TEST_F(ProfileWriterTest, NamesOutsideTheCodePageReachTheirOwnFolder)
         DeleteFileW(Wide(folder + "\\sun.ini").c_str());
         RemoveDirectoryW(Wide(folder).c_str());
     }
+}
+
+namespace {
+
+// Passes every operation on to the real file system and notes what went wrong, for the message
+// of a failed test.
+class NotingFileSystem final : public FileSystem {
+public:
+    std::string log;
+
+    Opened OpenForReading(const std::string& path, std::unique_ptr<File>& file) override
+    {
+        return Noted("open for reading", SystemFileSystem().OpenForReading(path, file), file);
+    }
+    Opened OpenForWriting(const std::string& path, std::unique_ptr<File>& file) override
+    {
+        return Noted("open for writing", SystemFileSystem().OpenForWriting(path, file), file);
+    }
+    bool Remove(const std::string& path) override { return Note("remove", SystemFileSystem().Remove(path)); }
+
+private:
+    class NotedFile final : public File {
+    public:
+        NotedFile(NotingFileSystem& owner, std::unique_ptr<File> file) : owner_(owner), file_(std::move(file)) {}
+        bool Size(std::uint64_t& size) override { return owner_.Note("size", file_->Size(size)); }
+        bool Read(char* buffer, std::size_t size, std::size_t& done) override
+        {
+            const bool ok = file_->Read(buffer, size, done);
+            return owner_.Note("read", ok, done);
+        }
+        bool Write(const char* data, std::size_t size, std::size_t& done) override
+        {
+            const bool ok = file_->Write(data, size, done);
+            return owner_.Note("write " + std::to_string(size), ok, done);
+        }
+        bool Truncate() override { return owner_.Note("truncate", file_->Truncate()); }
+        bool Flush() override { return owner_.Note("flush", file_->Flush()); }
+
+    private:
+        NotingFileSystem& owner_;
+        std::unique_ptr<File> file_;
+    };
+
+    bool Note(const std::string& what, bool ok, std::size_t done = 0)
+    {
+        log += what + (ok ? " ok " + std::to_string(done) : " failed, error " + std::to_string(GetLastError())) + "\n";
+        return ok;
+    }
+    Opened Noted(const std::string& what, Opened opened, std::unique_ptr<File>& file)
+    {
+        Note(what, opened == Opened::Yes);
+        if (opened == Opened::Yes)
+            file = std::make_unique<NotedFile>(*this, std::move(file));
+        return opened;
+    }
+};
+
+} // namespace
+
+// On a disk with no room left the profile writer cuts the file short and reports success: the
+// save must see it, put the file back byte for byte, and report it; with room again it succeeds.
+TEST(FullDisk, SaveIsReportedAndTheFileIsPutBack)
+{
+    char disk[MAX_PATH] = {};
+    if (!GetEnvironmentVariableA("TOLVIMAR_SMALL_DISK", disk, sizeof disk)) {
+        char why[256] = "unknown";
+        GetEnvironmentVariableA("TOLVIMAR_SMALL_DISK_MISSING", why, sizeof why);
+        GTEST_SKIP() << "no small file system to fill: " << why;
+    }
+    std::string folder = std::string("Z:") + disk + "\\unit";
+    std::replace(folder.begin(), folder.end(), '/', '\\');
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    const std::string settings = folder + "\\sun.ini";
+    // One page, in the form the profile writer writes, [Video] first, the last line without its
+    // end: the rewritten file is a few bytes longer, and another section's value is what is cut.
+    std::string file = "[Video]\r\nScreenWidth=640\r\nScreenHeight=480\r\n[Network]\r\n";
+    file += "Name=" + std::string(4096 - file.size() - 5, 'N');
+    WriteFile(settings, file);
+    const std::string filler = folder + "\\filler";
+    {
+        std::ofstream fill(filler, std::ios::binary);
+        const std::string block(4096, 'x');
+        while (fill.write(block.data(), block.size()))
+            fill.flush();
+    }
+    HANDLE more = CreateFileA(filler.c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    DWORD put = 0;
+    while (::WriteFile(more, "x", 1, &put, nullptr) && put == 1) {
+    }
+    CloseHandle(more);
+
+    NotingFileSystem files;
+    try {
+        WriteScreenSize(settings, "1600", "1200", SystemProfileWriter(), files);
+        ADD_FAILURE() << "no error on a full disk";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Unable to write to " + settings) << files.log;
+    }
+    EXPECT_TRUE(ReadFile(settings) == file) << "not put back byte for byte\n" << files.log;
+
+    DeleteFileA(filler.c_str());
+    EXPECT_NO_THROW(WriteScreenSize(settings, "1600", "1200", SystemProfileWriter(), SystemFileSystem()));
+    const std::string saved = ReadFile(settings);
+    EXPECT_NE(saved.find("ScreenHeight=1200"), std::string::npos);
+    EXPECT_NE(saved.find("Name=NNNN"), std::string::npos);
+    DeleteFileA(settings.c_str());
+    RemoveDirectoryA(folder.c_str());
 }
