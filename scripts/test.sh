@@ -3,7 +3,8 @@
 # Windows build's unit and end-to-end tests under Wine and a virtual display, on the 32-bit
 # tolvimar.exe that ships, as an ordinary user. Where the kernel runs no 32-bit programs they run
 # on two emulated machines, for two generations of Wine: Debian 12's Wine 8 (the unit suite and
-# the end-to-end suite at 96 and 120 dpi) and Debian 13's Wine 10 (the end-to-end suite at 96 dpi).
+# the end-to-end suite at 96 and 120 dpi) and Debian 13's Wine 10 (the end-to-end suite at 96
+# and 120 dpi).
 # Installs what it needs first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,7 +34,7 @@ if scripts/runs-i386; then
   under_wine host -E '^imports$' # this machine's own Wine: the fast path
 else
   under_wine bookworm -E '^imports$'
-  under_wine trixie -R '^e2e_wine$'
+  under_wine trixie -R '^e2e_wine'
 fi
 printf 'test: %s\n' "${results[@]}"
 exit $status

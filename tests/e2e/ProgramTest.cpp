@@ -1088,12 +1088,6 @@ TEST(Release, SaveAndExitWritesBesideTheUnpackedProgram)
 
 int main(int argc, char** argv)
 {
-    // Aware of the screen density, as the program is by its manifest: Wine 10, like Windows 8.1
-    // and later, scales an unaware process and tells it 96 dpi, and the pixel checks would be off.
-    // (Vista's call, looked up, as the headers here are XP's.)
-    if (auto aware = reinterpret_cast<BOOL(WINAPI*)()>(
-            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "SetProcessDPIAware"))))
-        aware();
     ::testing::InitGoogleTest(&argc, argv);
     if (argc < 4) {
         std::fprintf(stderr, "usage: e2e_tests PROGRAM PROGRAM-WITHOUT-LAYOUT PROGRAM-WITH-TEST-HOOKS [UNPACKED-RELEASE]\n");
