@@ -310,6 +310,13 @@ bool Checked(HWND radio)
     return SendMessageA(radio, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
+// Clicks a choice and waits until it is checked.
+bool Choose(HWND radio)
+{
+    PostMessageA(radio, BM_CLICK, 0, 0);
+    return WaitUntil([&] { return Checked(radio); });
+}
+
 // What the game reads from the settings file: key=value lines, spaces and blank lines aside.
 std::string Value(const std::string& settings, const char* key)
 {
@@ -545,8 +552,7 @@ TEST(Program, SaveWritesTheCheckedPairKeepsTheRestAndExits)
         HWND form = program.Form();
         ASSERT_NE(form, nullptr);
         const std::vector<HWND> radios = Children(ChildWithText(form, "Resolution"));
-        PostMessageA(radios[c.row], BM_CLICK, 0, 0);
-        ASSERT_TRUE(WaitUntil([&] { return Checked(radios[c.row]); }));
+        ASSERT_TRUE(Choose(radios[c.row]));
         Click(form, kSaveButton.x, kSaveButton.y);
         EXPECT_EQ(program.ExitCode(), 0);
         EXPECT_EQ(Value(game.settings, "ScreenWidth"), c.width);
@@ -698,8 +704,7 @@ TEST(Program, FailedSaveShowsTheErrorBoxAndKeepsTheWindow)
     HWND form = program.Form();
     ASSERT_NE(form, nullptr);
     const std::vector<HWND> radios = Children(ChildWithText(form, "Resolution"));
-    PostMessageA(radios[4], BM_CLICK, 0, 0);
-    ASSERT_TRUE(WaitUntil([&] { return Checked(radios[4]); }));
+    ASSERT_TRUE(Choose(radios[4]));
 
     for (int attempt = 1; attempt <= 2; ++attempt) {
         SCOPED_TRACE(attempt);
@@ -805,8 +810,7 @@ TEST(Program, SaveLandsInItsOwnFolderWhateverLettersItsNameHas)
             HWND form = program.Form();
             ASSERT_NE(form, nullptr);
             const std::vector<HWND> radios = Children(ChildWithText(form, "Resolution"));
-            PostMessageA(radios[7], BM_CLICK, 0, 0);
-            ASSERT_TRUE(WaitUntil([&] { return Checked(radios[7]); }));
+            ASSERT_TRUE(Choose(radios[7]));
             Click(form, kSaveButton.x, kSaveButton.y);
             EXPECT_EQ(program.ExitCode(), 0);
             EXPECT_EQ(Value(game.settings, "ScreenWidth"), "1280");
@@ -869,8 +873,7 @@ TEST(Program, FullDiskIsReportedKeepsTheFileAndTheNextSaveWorksOnceThereIsRoom)
     HWND form = program.Form();
     ASSERT_NE(form, nullptr);
     const std::vector<HWND> radios = Children(ChildWithText(form, "Resolution"));
-    PostMessageA(radios[9], BM_CLICK, 0, 0);
-    ASSERT_TRUE(WaitUntil([&] { return Checked(radios[9]); }));
+    ASSERT_TRUE(Choose(radios[9]));
     ExpectFailedSave(program, form, game.settings);
     EXPECT_EQ(ReadFile(game.settings), file) << "byte for byte as it was";
     EXPECT_TRUE(Checked(radios[9]));
@@ -921,8 +924,7 @@ TEST(Program, ErrorRaisedInAHandlerIsReportedAndTheProgramGoesOn)
 
     // Still answering input: a click on the first choice checks it.
     const std::vector<HWND> radios = Children(ChildWithText(form, "Resolution"));
-    PostMessageA(radios[0], BM_CLICK, 0, 0);
-    EXPECT_TRUE(WaitUntil([&] { return Checked(radios[0]); }));
+    EXPECT_TRUE(Choose(radios[0]));
     Click(form, kExitButton.x, kExitButton.y);
     EXPECT_EQ(program.ExitCode(), 0);
 }
