@@ -37,7 +37,7 @@ void SaveResolution(const std::string& width, const std::string& height)
     // The cut is made in the hidden edit box, as the form has always done it.
     resolution::EditScratchBox<TEdit> scratch(*Form1->Edit1);
     const std::string settingsPath = resolution::SettingsPath(ModuleFileName(), scratch);
-    resolution::WriteScreenSize(settingsPath, width, height, SystemProfileWriter(), SystemFileSystem());
+    resolution::WriteScreenSize(settingsPath, width, height, SystemProfileFunctions(), SystemFileSystem());
 }
 
 void TForm1::AHMIEButton1Click(TObject*)

@@ -4,24 +4,93 @@
 
 #include <windows.h>
 
+#include <string_view>
+
 namespace {
 
-class Win32ProfileWriter final : public ProfileWriter {
+// The strings of a double-NUL-terminated list.
+std::vector<std::string> Strings(std::wstring_view list)
+{
+    std::vector<std::string> strings;
+    while (!list.empty() && list.front() != L'\0') {
+        const std::size_t end = list.find(L'\0');
+        strings.push_back(Narrow(list.substr(0, end)));
+        list.remove_prefix(end == std::wstring_view::npos ? list.size() : end + 1);
+    }
+    return strings;
+}
+
+// What a profile function fills in, in a buffer that grows until it holds everything: a
+// function whose buffer is too small returns its size less `cut`.
+template <class Call>
+std::wstring Filled(DWORD cut, Call call)
+{
+    for (DWORD size = 1024;; size *= 2) {
+        std::wstring buffer(size, L'\0');
+        const DWORD length = call(buffer.data(), size);
+        if (length + cut < size || size >= (1u << 26)) {
+            buffer.resize(length + 1); // the list's last NUL stays
+            return buffer;
+        }
+    }
+}
+
+// The wide functions: the path must reach the file system as it is, not as the ANSI code page
+// would spell it. They write a file in the encoding it already has.
+class Win32ProfileFunctions final : public ProfileFunctions {
 public:
     bool WriteString(const std::string& section, const std::string& key, const std::string& value,
                      const std::string& fileName) override
     {
-        // The wide function: the path must reach the file system as it is, not as the ANSI
-        // code page would spell it. It writes the file in the encoding it already has.
         return WritePrivateProfileStringW(Wide(section).c_str(), Wide(key).c_str(), Wide(value).c_str(),
                                           Wide(fileName).c_str()) != 0;
     }
+
+    std::string ReadString(const std::string& section, const std::string& key, const std::string& fallback,
+                           const std::string& fileName) override
+    {
+        const std::wstring wideSection = Wide(section), wideKey = Wide(key), wideFallback = Wide(fallback),
+                           file = Wide(fileName);
+        const std::wstring value = Filled(1, [&](wchar_t* buffer, DWORD size) {
+            return GetPrivateProfileStringW(wideSection.c_str(), wideKey.c_str(), wideFallback.c_str(), buffer, size,
+                                            file.c_str());
+        });
+        return Narrow(std::wstring_view(value).substr(0, value.size() - 1));
+    }
+
+    std::vector<std::string> SectionNames(const std::string& fileName) override
+    {
+        const std::wstring file = Wide(fileName);
+        return Strings(Filled(2, [&](wchar_t* buffer, DWORD size) {
+            return GetPrivateProfileSectionNamesW(buffer, size, file.c_str());
+        }));
+    }
+
+    std::vector<std::string> SectionLines(const std::string& section, const std::string& fileName) override
+    {
+        const std::wstring wideSection = Wide(section), file = Wide(fileName);
+        return Strings(Filled(2, [&](wchar_t* buffer, DWORD size) {
+            return GetPrivateProfileSectionW(wideSection.c_str(), buffer, size, file.c_str());
+        }));
+    }
+
+    void Flush(const std::string& fileName) override
+    {
+        // The documented way to flush: no section, key or value. It returns FALSE either way.
+        WritePrivateProfileStringW(nullptr, nullptr, nullptr, Wide(fileName).c_str());
+    }
+
+    bool ReadsUtf8Mark() const override { return underWine_; }
+
+private:
+    // Wine's ntdll names its version; Windows' has no such export.
+    const bool underWine_ = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
 };
 
 } // namespace
 
-ProfileWriter& SystemProfileWriter()
+ProfileFunctions& SystemProfileFunctions()
 {
-    static Win32ProfileWriter writer;
-    return writer;
+    static Win32ProfileFunctions functions;
+    return functions;
 }

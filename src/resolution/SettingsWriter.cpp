@@ -1,9 +1,11 @@
 #include "SettingsWriter.h"
 
-#include "IniText.h"
+#include "ProfileText.h"
 #include "SysUtils.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace resolution {
 
@@ -15,23 +17,78 @@ struct Snapshot {
     std::string bytes;
 };
 
-bool IsWrittenKey(const IniEntry& entry)
+// What the profile functions read from the file: each section's lines, by its first name.
+using ProfileView = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+ProfileView ViewOf(const TIniFile& ini)
 {
-    return SameIniName(entry.section, kVideoSection) &&
-           (SameIniName(entry.key, kWidthKey) || SameIniName(entry.key, kHeightKey));
+    ProfileView view;
+    for (const std::string& name : ini.ReadSections()) {
+        const bool seen = std::any_of(view.begin(), view.end(),
+                                      [&](const auto& section) { return SameProfileName(section.first, name); });
+        if (!seen) // a later section of the same name is not read; its lines are judged as lines
+            view.emplace_back(name, ini.ReadSectionValues(name));
+    }
+    return view;
 }
 
-bool SaveHolds(const Snapshot& before, const std::string& after, std::string_view width, std::string_view height)
+// Takes each of `wanted` out of `have`, one for one; false when one is not there.
+bool TakeAll(std::vector<std::string>& have, const std::vector<std::string>& wanted)
 {
-    const std::vector<IniEntry> now = ReadIniEntries(after);
-    // A reader sees a value without the spaces round it, and so does the writer store it.
-    if (FindIniValue(now, kVideoSection, kWidthKey) != TrimIniText(width) ||
-        FindIniValue(now, kVideoSection, kHeightKey) != TrimIniText(height))
+    for (const std::string& line : wanted) {
+        const auto found = std::find(have.begin(), have.end(), line);
+        if (found == have.end())
+            return false;
+        have.erase(found);
+    }
+    return true;
+}
+
+// Takes the first entry of this key out of the lines, into `taken`.
+void TakeKey(std::vector<std::string>& lines, std::string_view key, std::vector<std::string>& taken)
+{
+    const auto found =
+        std::find_if(lines.begin(), lines.end(), [&](const std::string& line) { return SameProfileName(ProfileKey(line), key); });
+    if (found == lines.end())
+        return;
+    taken.push_back(ProfileEntry(*found));
+    lines.erase(found);
+}
+
+bool SaveHolds(const TIniFile& ini, const Snapshot& before, const ProfileView& earlier, const std::string& after,
+               std::string_view width, std::string_view height, Utf8Mark mark)
+{
+    if (ini.ReadString(kVideoSection, kWidthKey, "") != width || ini.ReadString(kVideoSection, kHeightKey, "") != height)
         return false;
-    const std::vector<IniEntry> earlier = ReadIniEntries(before.bytes);
-    return std::all_of(earlier.begin(), earlier.end(), [&](const IniEntry& entry) {
-        return IsWrittenKey(entry) || std::find(now.begin(), now.end(), entry) != now.end();
-    });
+
+    // Every entry read before is read now, but the two keys' own.
+    std::vector<std::string> replaced;
+    const std::vector<std::string> names = ini.ReadSections();
+    for (const auto& [name, lines] : earlier) {
+        std::vector<std::string> kept = lines;
+        if (SameProfileName(name, kVideoSection)) {
+            TakeKey(kept, kWidthKey, replaced);
+            TakeKey(kept, kHeightKey, replaced);
+        }
+        std::vector<std::string> now = ini.ReadSectionValues(name);
+        if (std::find(names.begin(), names.end(), name) == names.end() || !TakeAll(now, kept))
+            return false;
+    }
+
+    // And what no reader shows, a comment or a section hidden behind one of the same name, is
+    // still in the file: every line but those two keys'.
+    std::vector<std::string> lost = ProfileLines(before.bytes, mark);
+    std::vector<std::string> now = ProfileLines(after, mark);
+    lost.erase(std::remove_if(lost.begin(), lost.end(),
+                              [&](const std::string& line) {
+                                  const auto found = std::find(now.begin(), now.end(), line);
+                                  if (found == now.end())
+                                      return false;
+                                  now.erase(found);
+                                  return true;
+                              }),
+               lost.end());
+    return TakeAll(replaced, lost);
 }
 
 bool IsAsBefore(FileSystem& files, const std::string& path, const Snapshot& before)
@@ -53,9 +110,9 @@ bool PutBack(FileSystem& files, const std::string& path, const Snapshot& before)
 } // namespace
 
 void WriteScreenSize(const std::string& settingsPath, std::string_view width, std::string_view height,
-                     ProfileWriter& writer, FileSystem& files)
+                     ProfileFunctions& profile, FileSystem& files)
 {
-    const std::string failure = "Unable to write to " + settingsPath;
+    const std::string failure = UnableToWrite(settingsPath);
     Snapshot before;
     switch (ReadWholeFile(files, settingsPath, before.bytes)) {
     case ReadResult::Read:
@@ -67,9 +124,11 @@ void WriteScreenSize(const std::string& settingsPath, std::string_view width, st
         throw Exception(failure); // what cannot be kept cannot be put back
     }
 
+    TIniFile ini(settingsPath, profile);
+    ini.UpdateFile(); // what is read next comes from the disk, not from a copy kept earlier
+    const ProfileView earlier = ViewOf(ini);
     bool written = false;
     try {
-        TIniFile ini(settingsPath, writer);
         ini.WriteString(kVideoSection, kWidthKey, std::string(width));
         ini.WriteString(kVideoSection, kHeightKey, std::string(height));
         written = true;
@@ -77,8 +136,11 @@ void WriteScreenSize(const std::string& settingsPath, std::string_view width, st
         // Reported below, once the file is as it was.
     }
     if (written) {
+        ini.UpdateFile();
         std::string after;
-        if (ReadWholeFile(files, settingsPath, after) == ReadResult::Read && SaveHolds(before, after, width, height))
+        const Utf8Mark mark = profile.ReadsUtf8Mark() ? Utf8Mark::Read : Utf8Mark::Ignored;
+        if (ReadWholeFile(files, settingsPath, after) == ReadResult::Read &&
+            SaveHolds(ini, before, earlier, after, width, height, mark))
             return;
     }
 

@@ -1,14 +1,14 @@
 // An in-memory file system whose every operation can be made to fail, outright or by reporting
-// success for less than it did, and a profile writer that works as Wine's does on top of it:
-// it truncates the file, writes it line by line, ignores write errors and reports success.
+// success for less than it did, and a model of Wine's profile functions on top of it.
 #pragma once
 
 #include "Files.h"
 #include "IniFiles.h"
-#include "IniText.h"
+#include "Unicode.h"
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -138,11 +138,24 @@ private:
     int calls_ = 0;
 };
 
-// Sets one key as Wine's WritePrivateProfileString does: the whole file is written anew (CRLF,
-// no blank lines), a missing section is appended, and a failed write still reports success.
-class MemoryProfileWriter : public ProfileWriter {
+// Wine's profile functions, modelled from Wine's rules by code of the test's own (never the
+// program's reader, so that where the two disagree a test fails):
+// - reading: a UTF-8 mark (where `readsUtf8Mark`) or a UTF-16 mark sets the encoding, else the
+//   bytes are Latin-1; lines end at any run of CR and LF; blanks are 09-0D, 1A and 20, trimmed
+//   round lines, section names, keys and values; "[name]" up to the last ']' opens a section;
+//   a NUL ends a name or value; a key with an empty name right after another is dropped;
+// - lookups: names without letter case, the first section and the first key of a name win;
+//   SectionLines leaves out comments (';');
+// - writing: the whole file anew, in its encoding, CRLF, no blank lines, the header of a section
+//   without a name left out, a missing key appended to its section and a missing section to
+//   the file; CREATE_ALWAYS, one write per section, write errors ignored, success reported;
+//   the same value again writes nothing;
+// - a copy of what was written is kept and answers reads until Flush, as Wine's cache does.
+// Every call counts as one operation of MemoryFiles: failing, it acts as an unreadable file or
+// a refused write; falling short, a read gives half of what it should.
+class MemoryProfile : public ProfileFunctions {
 public:
-    explicit MemoryProfileWriter(MemoryFiles& files) : files_(files) {}
+    explicit MemoryProfile(MemoryFiles& files, bool readsUtf8Mark = true) : files_(files), readsUtf8Mark_(readsUtf8Mark) {}
 
     bool WriteString(const std::string& section, const std::string& key, const std::string& value,
                      const std::string& fileName) override
@@ -150,51 +163,281 @@ public:
         const Fault fault = files_.Next();
         if (fault == Fault::Fail)
             return false;
-        const auto found = files_.files.find(fileName);
-        std::vector<resolution::IniEntry> entries =
-            resolution::ReadIniEntries(found == files_.files.end() ? std::string() : found->second);
-        Set(entries, section, key, value);
-        std::vector<std::string> lines;
-        const std::string* current = nullptr;
-        for (const auto& entry : entries) {
-            if (!current || *current != entry.section) {
-                current = &entry.section;
-                if (!entry.section.empty() || &entry != &entries.front())
-                    lines.push_back("[" + entry.section + "]\r\n");
-            }
-            lines.push_back(entry.value ? entry.key + "=" + *entry.value + "\r\n" : entry.key + "\r\n");
-        }
-        std::unique_ptr<FileSystem::File> file;
-        if (files_.OpenForWriting(fileName, file) != FileSystem::Opened::Yes)
-            return false;
-        file->Truncate();
-        for (std::string& line : lines) {
-            if (fault == Fault::Short)
-                line.resize(line.size() / 2);
-            std::size_t done = 0;
-            file->Write(line.data(), line.size(), done); // the result goes unread, as in Wine
-        }
-        return true;
+        Tree tree = Current(fileName);
+        std::u16string text = Utf16FromUtf8(value);
+        text.erase(0, std::min(text.find_first_not_of(kBlanks), text.size()));
+        Key& slot = Slot(tree, Utf16FromUtf8(section), Utf16FromUtf8(key));
+        if (slot.value == text)
+            return true;
+        slot.value = text;
+        cached_[fileName] = {tree, true};
+        return Save(fileName);
     }
+
+    std::string ReadString(const std::string& section, const std::string& key, const std::string& fallback,
+                           const std::string& fileName) override
+    {
+        const std::optional<Tree> tree = Readable(fileName);
+        if (const Section* found = tree ? Find(*tree, Utf16FromUtf8(section)) : nullptr) {
+            for (const Key& k : found->keys) {
+                if (Same(k.name, Utf16FromUtf8(key)))
+                    return k.value ? Utf8FromUtf16(*k.value) : fallback;
+            }
+        }
+        return fallback;
+    }
+
+    std::vector<std::string> SectionNames(const std::string& fileName) override
+    {
+        std::vector<std::string> names;
+        if (const std::optional<Tree> tree = Readable(fileName)) {
+            for (const Section& section : tree->sections) {
+                if (!section.name.empty())
+                    names.push_back(Utf8FromUtf16(section.name));
+            }
+        }
+        return Halved(names);
+    }
+
+    std::vector<std::string> SectionLines(const std::string& section, const std::string& fileName) override
+    {
+        std::vector<std::string> lines;
+        const std::optional<Tree> tree = Readable(fileName);
+        if (const Section* found = tree ? Find(*tree, Utf16FromUtf8(section)) : nullptr) {
+            for (const Key& k : found->keys) {
+                if (k.name.empty() && !k.value)
+                    continue;
+                if (!k.name.empty() && k.name[0] == u';')
+                    continue;
+                lines.push_back(Utf8FromUtf16(k.value ? k.name + u"=" + *k.value : k.name));
+            }
+        }
+        return Halved(lines);
+    }
+
+    // A change that could not be written is written now, as Wine does when it lets a file go.
+    void Flush(const std::string& fileName) override
+    {
+        if (files_.Next() != Fault::None || !cached_.count(fileName))
+            return;
+        if (cached_[fileName].changed)
+            Save(fileName);
+        cached_.erase(fileName);
+    }
+
+    bool ReadsUtf8Mark() const override { return readsUtf8Mark_; }
 
 protected:
     MemoryFiles& files_;
 
-    static void Set(std::vector<resolution::IniEntry>& entries, const std::string& section, const std::string& key,
-                    const std::string& value)
+private:
+    static constexpr char16_t kBlanks[] = u"\t\n\v\f\r\x1A ";
+    enum class Encoding { Ansi, Utf8, Utf16Le, Utf16Be };
+    struct Key {
+        std::u16string name;
+        std::optional<std::u16string> value;
+    };
+    struct Section {
+        std::u16string name;
+        std::vector<Key> keys;
+    };
+    struct Tree {
+        Encoding encoding = Encoding::Ansi;
+        std::vector<Section> sections{Section{}}; // the first holds what comes before any header
+    };
+
+    static bool Blank(char16_t c) { return std::u16string_view(kBlanks).find(c) != std::u16string_view::npos; }
+    static bool Same(std::u16string_view a, std::u16string_view b)
     {
-        auto last = entries.end();
-        std::string spelling = section;
-        for (auto it = entries.begin(); it != entries.end(); ++it) {
-            if (!resolution::SameIniName(it->section, section))
-                continue;
-            if (it->value && resolution::SameIniName(it->key, key)) {
-                it->value = value;
-                return;
-            }
-            last = it + 1;
-            spelling = it->section;
-        }
-        entries.insert(last, {spelling, key, value});
+        const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [&](char16_t x, char16_t y) { return lower(x) == lower(y); });
     }
+    static std::u16string CutAtNul(std::u16string_view text) { return std::u16string(text.substr(0, text.find(u'\0'))); }
+
+    static const Section* Find(const Tree& tree, std::u16string_view name)
+    {
+        for (const Section& section : tree.sections) {
+            if (Same(section.name, name))
+                return &section;
+        }
+        return nullptr;
+    }
+
+    static Key& Slot(Tree& tree, const std::u16string& section, const std::u16string& key)
+    {
+        for (Section& s : tree.sections) {
+            if (!Same(s.name, section))
+                continue;
+            for (Key& k : s.keys) {
+                if (Same(k.name, key))
+                    return k;
+            }
+            return s.keys.emplace_back(Key{key, std::nullopt});
+        }
+        return tree.sections.emplace_back(Section{section, {Key{key, std::nullopt}}}).keys.back();
+    }
+
+    Tree Parse(const std::string& bytes) const
+    {
+        Tree tree;
+        std::u16string text;
+        std::size_t skip = 0;
+        if (readsUtf8Mark_ && bytes.rfind("\xEF\xBB\xBF", 0) == 0) {
+            tree.encoding = Encoding::Utf8;
+            text = Utf16FromUtf8(std::string_view(bytes).substr(3));
+        } else if (bytes.rfind("\xFF\xFE", 0) == 0 || bytes.rfind("\xFE\xFF", 0) == 0) {
+            tree.encoding = bytes[0] == '\xFF' ? Encoding::Utf16Le : Encoding::Utf16Be;
+            const int high = tree.encoding == Encoding::Utf16Le ? 1 : 0;
+            for (skip = 2; skip + 1 < bytes.size(); skip += 2)
+                text += char16_t(static_cast<unsigned char>(bytes[skip + high]) << 8 |
+                                 static_cast<unsigned char>(bytes[skip + 1 - high]));
+        } else {
+            for (const char c : bytes)
+                text += char16_t(static_cast<unsigned char>(c));
+        }
+
+        const Key* previous = nullptr;
+        std::size_t at = 0;
+        while (at < text.size()) {
+            std::size_t start = at;
+            while (at < text.size() && text[at] != u'\r' && text[at] != u'\n')
+                ++at;
+            std::size_t end = at;
+            while (at < text.size() && (text[at] == u'\r' || text[at] == u'\n'))
+                ++at;
+            while (start < end && Blank(text[start]))
+                ++start;
+            while (end > start && Blank(text[end - 1]))
+                --end;
+            if (start == end)
+                continue;
+            const std::u16string_view line(text.data() + start, end - start);
+            const std::size_t close = line.find_last_of(u']');
+            if (line[0] == u'[' && close != std::u16string_view::npos) {
+                std::u16string_view name = line.substr(1, close - 1);
+                while (!name.empty() && Blank(name.front()))
+                    name.remove_prefix(1);
+                while (!name.empty() && Blank(name.back()))
+                    name.remove_suffix(1);
+                tree.sections.push_back(Section{CutAtNul(name), {}});
+                previous = nullptr;
+                continue;
+            }
+            const std::size_t equals = line.find(u'=');
+            std::u16string_view name = line.substr(0, equals);
+            while (!name.empty() && Blank(name.back()))
+                name.remove_suffix(1);
+            if (!name.empty() || !previous || (!previous->name.empty() && previous->name[0] != u'\0')) {
+                Key key{std::u16string(name), std::nullopt};
+                if (equals != std::u16string_view::npos) {
+                    std::u16string_view value = line.substr(equals + 1);
+                    while (!value.empty() && Blank(value.front()))
+                        value.remove_prefix(1);
+                    key.value = CutAtNul(value);
+                }
+                previous = &tree.sections.back().keys.emplace_back(std::move(key));
+            }
+        }
+        for (Section& section : tree.sections) {
+            for (Key& key : section.keys)
+                key.name = CutAtNul(key.name); // kept whole until here for the rule above
+        }
+        return tree;
+    }
+
+    // The file's bytes as Wine writes them: the mark, then one piece per section.
+    static std::vector<std::string> Written(const Tree& tree)
+    {
+        std::vector<std::u16string> pieces;
+        for (const Section& section : tree.sections) {
+            std::u16string piece;
+            if (!section.name.empty())
+                piece += u"[" + section.name + u"]\r\n";
+            for (const Key& key : section.keys)
+                piece += (key.value ? key.name + u"=" + *key.value : key.name) + u"\r\n";
+            pieces.push_back(piece);
+        }
+        std::vector<std::string> out{""};
+        switch (tree.encoding) {
+        case Encoding::Ansi:
+            break;
+        case Encoding::Utf8:
+            out[0] = "\xEF\xBB\xBF";
+            break;
+        case Encoding::Utf16Le:
+            out[0] = "\xFF\xFE";
+            break;
+        case Encoding::Utf16Be:
+            out[0] = "\xFE\xFF";
+            break;
+        }
+        for (const std::u16string& piece : pieces) {
+            std::string bytes;
+            for (const char16_t c : piece) {
+                switch (tree.encoding) {
+                case Encoding::Ansi:
+                    bytes += c < 0x100 ? char(c) : '?';
+                    break;
+                case Encoding::Utf8:
+                    break;
+                case Encoding::Utf16Le:
+                    bytes += {char(c & 0xFF), char(c >> 8)};
+                    break;
+                case Encoding::Utf16Be:
+                    bytes += {char(c >> 8), char(c & 0xFF)};
+                    break;
+                }
+            }
+            out.push_back(tree.encoding == Encoding::Utf8 ? Utf8FromUtf16(piece) : bytes);
+        }
+        return out;
+    }
+
+    bool Save(const std::string& fileName)
+    {
+        std::unique_ptr<FileSystem::File> file;
+        if (files_.OpenForWriting(fileName, file) != FileSystem::Opened::Yes)
+            return false;
+        file->Truncate();
+        for (std::string& part : Written(cached_[fileName].tree)) {
+            std::size_t done = 0;
+            file->Write(part.data(), part.size(), done); // the result goes unread, as in Wine
+        }
+        cached_[fileName].changed = false;
+        return true;
+    }
+
+    Tree Current(const std::string& fileName) const
+    {
+        if (const auto cached = cached_.find(fileName); cached != cached_.end())
+            return cached->second.tree;
+        const auto found = files_.files.find(fileName);
+        return found == files_.files.end() ? Tree{} : Parse(found->second);
+    }
+
+    // The file for a read, or nothing when the read fails.
+    std::optional<Tree> Readable(const std::string& fileName)
+    {
+        fault_ = files_.Next();
+        if (fault_ == Fault::Fail)
+            return std::nullopt;
+        return Current(fileName);
+    }
+
+    template <class T>
+    T Halved(T list) const
+    {
+        if (fault_ == Fault::Short)
+            list.resize(list.size() / 2);
+        return list;
+    }
+
+    bool readsUtf8Mark_;
+    Fault fault_ = Fault::None;
+    struct Cached {
+        Tree tree;
+        bool changed = false; // not yet written
+    };
+    std::map<std::string, Cached> cached_;
 };

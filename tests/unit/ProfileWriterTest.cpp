@@ -1,5 +1,6 @@
 // The settings writer against the system's real profile writer, on real files.
 #include "Files.h"
+#include "IniFiles.h"
 #include "SettingsWriter.h"
 #include "SysUtils.h"
 #include "WideText.h"
@@ -120,7 +121,7 @@ const char kPlayersFile[] =
 TEST_F(ProfileWriterTest, PlayersFileKeepsEverythingButTheTwoValues)
 {
     WriteFile(settings_, kPlayersFile);
-    WriteScreenSize(settings_, "1600", "1024", SystemProfileWriter(), SystemFileSystem());
+    WriteScreenSize(settings_, "1600", "1024", SystemProfileFunctions(), SystemFileSystem());
 
     std::string expected = kPlayersFile;
     expected.replace(expected.find("ScreenWidth=640"), 15, "ScreenWidth=1600");
@@ -131,18 +132,18 @@ TEST_F(ProfileWriterTest, PlayersFileKeepsEverythingButTheTwoValues)
 TEST_F(ProfileWriterTest, KeyInOtherLetterCaseIsUpdatedInPlace)
 {
     WriteFile(settings_, "[video]\r\nscreenwidth=640\r\nSCREENHEIGHT=400\r\nAllowHiResModes=yes\r\n");
-    WriteScreenSize(settings_, "1280", "960", SystemProfileWriter(), SystemFileSystem());
+    WriteScreenSize(settings_, "1280", "960", SystemProfileFunctions(), SystemFileSystem());
     EXPECT_EQ(GameView(ReadFile(settings_)),
               (std::vector<std::string>{"[video]", "screenwidth=1280", "SCREENHEIGHT=960", "AllowHiResModes=yes"}));
 }
 
 TEST_F(ProfileWriterTest, MissingFileOrSectionIsMade)
 {
-    WriteScreenSize(settings_, "800", "600", SystemProfileWriter(), SystemFileSystem());
+    WriteScreenSize(settings_, "800", "600", SystemProfileFunctions(), SystemFileSystem());
     EXPECT_EQ(GameView(ReadFile(settings_)), (std::vector<std::string>{"[Video]", "ScreenWidth=800", "ScreenHeight=600"}));
 
     WriteFile(settings_, "[Options]\r\nGameSpeed=2\r\n");
-    WriteScreenSize(settings_, "640", "400", SystemProfileWriter(), SystemFileSystem());
+    WriteScreenSize(settings_, "640", "400", SystemProfileFunctions(), SystemFileSystem());
     EXPECT_EQ(GameView(ReadFile(settings_)), (std::vector<std::string>{"[Options]", "GameSpeed=2", "[Video]",
                                                                          "ScreenWidth=640", "ScreenHeight=400"}));
 }
@@ -159,7 +160,7 @@ TEST_F(ProfileWriterTest, FailedWriteNamesThePathAndChangesNothing)
     for (const std::string& path : {settings_, missing, readOnly}) {
         const auto before = Listing(folder_);
         try {
-            WriteScreenSize(path, "1024", "768", SystemProfileWriter(), SystemFileSystem());
+            WriteScreenSize(path, "1024", "768", SystemProfileFunctions(), SystemFileSystem());
             ADD_FAILURE() << "no error for " << path;
         } catch (const Exception& e) {
             EXPECT_EQ(e.Message(), "Unable to write to " + path);
@@ -186,6 +187,16 @@ TEST_F(ProfileWriterTest, SavesThatWorkedBeforeWriteTheSameBytes)
         "\xEF\xBB\xBF[Video]\r\nScreenWidth=800\r\nName=S\xC5\xABn\r\n",
         std::string("\xFF\xFE[\0V\0i\0d\0e\0o\0]\0\r\0\n\0X\0=\0\x6B\x01\r\0\n\0", 30),
         "[Video] trailing\r\n[Broken\r\nScreenWidth=800",
+        std::string(kPlayersFile) + "\x1A",
+        "[Options]\r\nGameSpeed=2\r\n\f\r\n[Video]\r\nScreenWidth=800\r\n",
+        "[Options]\rGameSpeed=2\r[Video]\rScreenWidth=800\rScreenHeight=600\r",
+        "[Video]\rScreenWidth=800\rScreenHeight=600\r[Audio]\rVolume=1\r",
+        "[ Video ]\r\nScreenWidth=800\r\n[Audio]\r\nVolume=1\r\n",
+        "[Video]\r\nScreenWidth\t=\t800\r\nAllowHiResModes\t=\tyes\r\n",
+        "\xEF\xBB\xBF\r\n[Video]\r\nScreenWidth=800\r\n",
+        std::string("[Video]\r\nScreenWidth=800\r\nName=ab\0cd\r\n\0\r\n[Audio]\r\nVolume=1\r\n", 60),
+        "[Options]\r\nGameSpeed=2\r\n[]\r\nOrphan=1\r\n[Video]\r\n=a\r\n=b\r\nScreenWidth=800\r\n",
+        "[Video]\r\nScreenWidth=800\r\n[Audio]\r\nVolume=1\r\n[video]\r\nScreenWidth=640\r\n",
     };
     const std::string reference = folder_ + "\\reference.ini";
     for (const std::string& shape : shapes) {
@@ -197,10 +208,34 @@ TEST_F(ProfileWriterTest, SavesThatWorkedBeforeWriteTheSameBytes)
         }
         ASSERT_TRUE(WritePrivateProfileStringA("Video", "ScreenWidth", "1280", reference.c_str()));
         ASSERT_TRUE(WritePrivateProfileStringA("Video", "ScreenHeight", "1024", reference.c_str()));
-        EXPECT_NO_THROW(WriteScreenSize(settings_, "1280", "1024", SystemProfileWriter(), SystemFileSystem()));
+        EXPECT_NO_THROW(WriteScreenSize(settings_, "1280", "1024", SystemProfileFunctions(), SystemFileSystem()));
         EXPECT_EQ(ReadFile(settings_), ReadFile(reference));
     }
     DeleteFileA(reference.c_str());
+}
+
+// The profile functions keep a copy of a file they have read and answer from it while the file's
+// time is unchanged; the flush makes the next read come from the disk.
+TEST_F(ProfileWriterTest, AFlushDropsTheCopyTheProfileFunctionsKeep)
+{
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER time{{now.dwLowDateTime, now.dwHighDateTime}};
+    time.QuadPart -= 36000000000ull;
+    const FILETIME anHourAgo{time.LowPart, time.HighPart};
+    const auto writeAnHourAgo = [&](const std::string& text) { // both times the same time
+        WriteFile(settings_, text);
+        HANDLE file = CreateFileA(settings_.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        SetFileTime(file, nullptr, nullptr, &anHourAgo);
+        CloseHandle(file);
+    };
+    TIniFile ini(settings_, SystemProfileFunctions());
+    writeAnHourAgo("[Video]\r\nScreenWidth=640\r\n");
+    ASSERT_EQ(ini.ReadString("Video", "ScreenWidth", ""), "640");
+    writeAnHourAgo("[Video]\r\nScreenWidth=800\r\n");
+    EXPECT_EQ(ini.ReadString("Video", "ScreenWidth", ""), "640") << "no copy kept: this test shows nothing";
+    ini.UpdateFile();
+    EXPECT_EQ(ini.ReadString("Video", "ScreenWidth", ""), "800");
 }
 
 // The save lands in the folder it names, whatever letters the name has; the ANSI functions
@@ -215,7 +250,7 @@ TEST_F(ProfileWriterTest, NamesOutsideTheCodePageReachTheirOwnFolder)
         WriteFileW(folder + "\\sun.ini", kPlayersFile);
     }
     for (const std::string& folder : {own, cyrillic})
-        WriteScreenSize(folder + "\\sun.ini", "1600", "1200", SystemProfileWriter(), SystemFileSystem());
+        WriteScreenSize(folder + "\\sun.ini", "1600", "1200", SystemProfileFunctions(), SystemFileSystem());
     EXPECT_EQ(ReadFileW(lookAlike + "\\sun.ini"), kPlayersFile);
     for (const std::string& folder : {own, cyrillic}) {
         const std::string text = ReadFileW(folder + "\\sun.ini");
@@ -299,38 +334,43 @@ TEST(FullDisk, SaveIsReportedAndTheFileIsPutBack)
     std::replace(folder.begin(), folder.end(), '/', '\\');
     ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
     const std::string settings = folder + "\\sun.ini";
-    // One page, in the form the profile writer writes, [Video] first, the last line without its
-    // end: the rewritten file is a few bytes longer, and another section's value is what is cut.
-    std::string file = "[Video]\r\nScreenWidth=640\r\nScreenHeight=480\r\n[Network]\r\n";
-    file += "Name=" + std::string(4096 - file.size() - 5, 'N');
-    WriteFile(settings, file);
-    const std::string filler = folder + "\\filler";
-    {
-        std::ofstream fill(filler, std::ios::binary);
-        const std::string block(4096, 'x');
-        while (fill.write(block.data(), block.size()))
-            fill.flush();
-    }
-    HANDLE more = CreateFileA(filler.c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    DWORD put = 0;
-    while (::WriteFile(more, "x", 1, &put, nullptr) && put == 1) {
-    }
-    CloseHandle(more);
+    // One page, [Video] first, the last line without its end: the rewritten file is a few bytes
+    // longer, and another section's value is what is cut. Once with the line ends the profile
+    // writer writes, once with carriage returns alone.
+    for (const char* end : {"\r\n", "\r"}) {
+        SCOPED_TRACE(end);
+        std::string file = "[Video]" + std::string(end) + "ScreenWidth=640" + end + "ScreenHeight=480" + end +
+                           "[Network]" + end;
+        file += "Name=" + std::string(4096 - file.size() - 5, 'N');
+        WriteFile(settings, file);
+        const std::string filler = folder + "\\filler";
+        {
+            std::ofstream fill(filler, std::ios::binary);
+            const std::string block(4096, 'x');
+            while (fill.write(block.data(), block.size()))
+                fill.flush();
+        }
+        HANDLE more = CreateFileA(filler.c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        DWORD put = 0;
+        while (::WriteFile(more, "x", 1, &put, nullptr) && put == 1) {
+        }
+        CloseHandle(more);
 
-    NotingFileSystem files;
-    try {
-        WriteScreenSize(settings, "1600", "1200", SystemProfileWriter(), files);
-        ADD_FAILURE() << "no error on a full disk";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), "Unable to write to " + settings) << files.log;
-    }
-    EXPECT_TRUE(ReadFile(settings) == file) << "not put back byte for byte\n" << files.log;
+        NotingFileSystem files;
+        try {
+            WriteScreenSize(settings, "1600", "1200", SystemProfileFunctions(), files);
+            ADD_FAILURE() << "no error on a full disk";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), "Unable to write to " + settings) << files.log;
+        }
+        EXPECT_TRUE(ReadFile(settings) == file) << "not put back byte for byte\n" << files.log;
 
-    DeleteFileA(filler.c_str());
-    EXPECT_NO_THROW(WriteScreenSize(settings, "1600", "1200", SystemProfileWriter(), SystemFileSystem()));
-    const std::string saved = ReadFile(settings);
-    EXPECT_NE(saved.find("ScreenHeight=1200"), std::string::npos);
-    EXPECT_NE(saved.find("Name=NNNN"), std::string::npos);
-    DeleteFileA(settings.c_str());
+        DeleteFileA(filler.c_str());
+        EXPECT_NO_THROW(WriteScreenSize(settings, "1600", "1200", SystemProfileFunctions(), SystemFileSystem()));
+        const std::string saved = ReadFile(settings);
+        EXPECT_NE(saved.find("ScreenHeight=1200"), std::string::npos);
+        EXPECT_NE(saved.find("Name=NNNN"), std::string::npos);
+        DeleteFileA(settings.c_str());
+    }
     RemoveDirectoryA(folder.c_str());
 }

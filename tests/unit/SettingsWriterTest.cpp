@@ -22,11 +22,11 @@ const std::string kPlayersFile = "[Options]\r\nGameSpeed=2\r\nDifficulty=1\r\n"
                                  "[Audio]\r\nSoundVolume=0.300000\r\n";
 
 // What a save raised, if anything.
-std::optional<std::string> Save(MemoryFiles& files, ProfileWriter& writer, const char* width = "1600",
+std::optional<std::string> Save(MemoryFiles& files, ProfileFunctions& profile, const char* width = "1600",
                                 const char* height = "1024")
 {
     try {
-        WriteScreenSize(kPath, width, height, writer, files);
+        WriteScreenSize(kPath, width, height, profile, files);
         return std::nullopt;
     } catch (const Exception& e) {
         EXPECT_STREQ(e.ClassName(), "Exception");
@@ -34,10 +34,11 @@ std::optional<std::string> Save(MemoryFiles& files, ProfileWriter& writer, const
     }
 }
 
-// Passes each call on to the platform-like writer, after noting it; `mangle` may then spoil it.
-class NotingWriter final : public MemoryProfileWriter {
+// Passes each write on to the model of the profile functions, after noting it; `mangle` may then
+// spoil it.
+class NotingWriter final : public MemoryProfile {
 public:
-    using MemoryProfileWriter::MemoryProfileWriter;
+    using MemoryProfile::MemoryProfile;
     std::vector<std::string> calls;
     std::function<bool(MemoryFiles&, int call, bool result)> mangle;
 
@@ -45,7 +46,7 @@ public:
                      const std::string& fileName) override
     {
         calls.push_back(section + "|" + key + "|" + value + "|" + fileName);
-        const bool result = MemoryProfileWriter::WriteString(section, key, value, fileName);
+        const bool result = MemoryProfile::WriteString(section, key, value, fileName);
         return mangle ? mangle(files_, static_cast<int>(calls.size()), result) : result;
     }
 };
@@ -69,11 +70,10 @@ TEST(WriteScreenSize, MakesAMissingFileAndGivesTheTextsUnchanged)
 {
     MemoryFiles files;
     NotingWriter writer(files);
-    EXPECT_EQ(Save(files, writer, "0640", " 400"), std::nullopt);
+    EXPECT_EQ(Save(files, writer, "0640", "400"), std::nullopt);
     EXPECT_EQ(writer.calls, (std::vector<std::string>{"Video|ScreenWidth|0640|" + kPath,
-                                                      "Video|ScreenHeight| 400|" + kPath}));
-    // The check after writing reads values as a reader does, without the space.
-    EXPECT_EQ(files.files[kPath], "[Video]\r\nScreenWidth=0640\r\nScreenHeight= 400\r\n");
+                                                      "Video|ScreenHeight|400|" + kPath}));
+    EXPECT_EQ(files.files[kPath], "[Video]\r\nScreenWidth=0640\r\nScreenHeight=400\r\n");
 }
 
 // Writers that fail or report success for what they did not do: the file ends as it was, and the
@@ -137,8 +137,8 @@ TEST(WriteScreenSize, AMissingFolderIsReportedAndLeftMissing)
 {
     MemoryFiles files;
     files.folders.clear();
-    MemoryProfileWriter writer(files);
-    EXPECT_EQ(Save(files, writer), kFailure);
+    MemoryProfile profile(files);
+    EXPECT_EQ(Save(files, profile), kFailure);
     EXPECT_TRUE(files.files.empty());
 }
 
@@ -148,45 +148,44 @@ TEST(WriteScreenSize, AMissingFolderIsReportedAndLeftMissing)
 // the earlier bytes could not be put back comes with the file exactly as it was.
 TEST(WriteScreenSize, EveryFailingFileOperationLeavesTheOldFileOrTheNewAndIsReported)
 {
-    for (const bool existed : {true, false}) {
+    const std::optional<std::string> starts[] = {kPlayersFile, "[Video]\rScreenWidth=800\r[Audio]\rVolume=1\r",
+                                                 std::nullopt};
+    for (const std::optional<std::string>& start : starts) {
+        const bool existed = start.has_value();
         MemoryFiles clean;
         if (existed)
-            clean.files[kPath] = kPlayersFile;
+            clean.files[kPath] = *start;
         const auto before = clean.files;
-        MemoryProfileWriter cleanWriter(clean);
-        ASSERT_EQ(Save(clean, cleanWriter), std::nullopt);
+        MemoryProfile cleanProfile(clean);
+        ASSERT_EQ(Save(clean, cleanProfile), std::nullopt);
         const auto saved = clean.files;
         const int operations = clean.Calls();
         ASSERT_GT(operations, 8);
 
-        int runs = 0;
         for (const bool persistent : {false, true}) {
             for (const Fault kind : {Fault::Fail, Fault::Short}) {
                 for (int at = 1; at <= operations; ++at) {
-                    SCOPED_TRACE(testing::Message() << (existed ? "file" : "no file") << ", operation " << at << " of "
+                    SCOPED_TRACE(testing::Message() << (existed ? *start : "no file") << ", operation " << at << " of "
                                                     << operations << (kind == Fault::Fail ? " fails" : " falls short")
                                                     << (persistent ? " from then on" : " once"));
                     MemoryFiles files;
                     files.files = before;
-                    MemoryProfileWriter writer(files);
+                    MemoryProfile profile(files);
                     files.Inject(at, kind, persistent);
-                    const std::optional<std::string> error = Save(files, writer);
-                    ++runs;
+                    const std::optional<std::string> error = Save(files, profile);
                     if (!error) {
-                        EXPECT_EQ(files.files, saved);
-                        continue;
-                    }
-                    ASSERT_EQ(error->rfind(kFailure, 0), 0u) << *error;
-                    if (*error == kFailure) {
+                        EXPECT_EQ(files.files, saved) << "reported as saved";
+                    } else if (*error == kFailure) {
                         EXPECT_EQ(files.files, before) << "reported as put back";
-                    }
-                    if (!persistent) {
-                        EXPECT_EQ(*error, kFailure) << "one failure leaves the put-back whole";
+                    } else {
+                        EXPECT_TRUE(*error == kFailure + ". What it held before could not be put back" ||
+                                    *error == kFailure + ". The part written could not be removed")
+                            << *error;
+                        EXPECT_TRUE(persistent) << "one failure leaves the put-back whole";
                     }
                 }
             }
         }
-        EXPECT_EQ(runs, operations * 4);
     }
 }
 
@@ -213,4 +212,107 @@ TEST(WriteScreenSize, ReportsWhenTheEarlierBytesCannotBePutBack)
         return ok && call != 2;
     };
     EXPECT_EQ(Save(fresh, freshWriter), kFailure + ". The part written could not be removed");
+}
+
+namespace {
+
+// A literal with the NULs inside it.
+template <std::size_t N>
+std::string Bytes(const char (&text)[N])
+{
+    return std::string(text, N - 1);
+}
+
+// Files of the shapes that players' machines hold. Each line names the shape.
+const struct {
+    const char* shape;
+    std::string bytes;
+} kShapes[] = {
+    {"a player's file", kPlayersFile},
+    {"a DOS end-of-file mark at the end", kPlayersFile + "\x1A"},
+    {"a form-feed line between sections", "[Options]\r\nGameSpeed=2\r\n\f\r\n[Video]\r\nScreenWidth=800\r\n"},
+    {"carriage-return line ends", "[Options]\rGameSpeed=2\r[Video]\rScreenWidth=800\rScreenHeight=600\r"},
+    {"carriage-return line ends, [Video] first", "[Video]\rScreenWidth=800\rScreenHeight=600\r[Audio]\rVolume=1\r"},
+    {"[ Video ] with spaces inside the brackets", "[ Video ]\r\nScreenWidth=800\r\n[Audio]\r\nVolume=1\r\n"},
+    {"tabs round '='", "[Video]\r\nScreenWidth\t=\t800\r\nAllowHiResModes\t=\tyes\r\n"},
+    {"a UTF-8 mark, then a blank line", "\xEF\xBB\xBF\r\n[Video]\r\nScreenWidth=800\r\nName=S\xC5\xABn\r\n"},
+    {"UTF-16LE", Bytes("\xFF\xFE[\0V\0i\0d\0e\0o\0]\0\r\0\n\0X\0=\0\x6B\x01\r\0\n\0")},
+    {"UTF-16BE", Bytes("\xFE\xFF\0[\0V\0i\0d\0e\0o\0]\0\r\0\n\0X\0=\x01\x6B\0\r\0\n")},
+    {"a NUL inside a value", Bytes("[Video]\r\nScreenWidth=800\r\nName=ab\0cd\r\n[Audio]\r\nVolume=1\r\n")},
+    {"a line holding only a NUL", Bytes("[Video]\r\nScreenWidth=800\r\n\0\r\n[Audio]\r\nVolume=1\r\n")},
+    {"a section without a name", "[Options]\r\nGameSpeed=2\r\n[]\r\nOrphan=1\r\n[Video]\r\nScreenWidth=800\r\n"},
+    {"two [Video] sections", "[Video]\r\nScreenWidth=800\r\n[Audio]\r\nVolume=1\r\n[video]\r\nScreenWidth=640\r\n"},
+    {"comments and lines without '='", "; comment\r\nno section\r\n[Video]\r\n;ScreenWidth=1\r\nFlag\r\n"},
+    {"keys with empty names", "[Video]\r\n=a\r\n=b\r\nScreenWidth=800\r\n"},
+};
+
+std::string SavedByTheProfileFunctionsAlone(const std::string& bytes, bool readsUtf8Mark)
+{
+    MemoryFiles files;
+    files.files[kPath] = bytes;
+    MemoryProfile profile(files, readsUtf8Mark);
+    EXPECT_TRUE(profile.WriteString("Video", "ScreenWidth", "1600", kPath));
+    EXPECT_TRUE(profile.WriteString("Video", "ScreenHeight", "1024", kPath));
+    return files.files[kPath];
+}
+
+} // namespace
+
+// No good save is refused: whatever the profile functions make of a file, when they read both new
+// values and all they read before, the save leaves exactly that.
+TEST(WriteScreenSize, EveryShapeIsSavedAsTheProfileFunctionsSaveIt)
+{
+    for (const bool readsUtf8Mark : {true, false}) {
+        for (const auto& [shape, bytes] : kShapes) {
+            SCOPED_TRACE(std::string(shape) + (readsUtf8Mark ? "" : ", UTF-8 mark not read"));
+            MemoryFiles files;
+            files.files[kPath] = bytes;
+            MemoryProfile profile(files, readsUtf8Mark);
+            EXPECT_EQ(Save(files, profile), std::nullopt);
+            EXPECT_EQ(files.files[kPath], SavedByTheProfileFunctionsAlone(bytes, readsUtf8Mark));
+            EXPECT_EQ(profile.ReadString("Video", "ScreenWidth", "", kPath), "1600");
+            EXPECT_EQ(profile.ReadString("Video", "ScreenHeight", "", kPath), "1024");
+        }
+    }
+}
+
+// A writer that reports success for a file that lost something, seen or unseen by a reader: the
+// save is refused and every byte is kept.
+TEST(WriteScreenSize, ALossIsRefusedWhetherAReaderSeesItOrNot)
+{
+    const auto cutAfter = [](std::string_view mark) {
+        return [mark = std::string(mark)](MemoryFiles& files, int call, bool ok) {
+            std::string& bytes = files.files[kPath];
+            if (call == 2)
+                bytes.resize(bytes.rfind(mark));
+            return ok;
+        };
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::function<bool(MemoryFiles&, int, bool)> mangle;
+    } damages[] = {
+        {"a carriage-return file cut short", "[Video]\rScreenWidth=800\r[Options]\rGameSpeed=2\r[Audio]\rVolume=1\r",
+         cutAfter("[Audio]")},
+        {"a trailing comment lost", kPlayersFile + "; keep me\r\n", cutAfter("; keep me")},
+        {"every line kept, but in another section", kPlayersFile,
+         [](MemoryFiles& files, int, bool ok) {
+             std::string& bytes = files.files[kPath];
+             bytes.replace(bytes.find("[Options]"), 9, "[Audio]");
+             bytes.replace(bytes.rfind("[Audio]"), 7, "[Options]");
+             return ok;
+         }},
+        {"a section hidden behind one of its name lost",
+         "[Video]\r\nScreenWidth=800\r\n[video]\r\nScreenWidth=640\r\nWindowed=1\r\n", cutAfter("Windowed")},
+    };
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        MemoryFiles files;
+        files.files[kPath] = damage.bytes;
+        NotingWriter writer(files);
+        writer.mangle = damage.mangle;
+        EXPECT_EQ(Save(files, writer), kFailure);
+        EXPECT_EQ(files.files[kPath], damage.bytes);
+    }
 }
