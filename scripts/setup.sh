@@ -23,10 +23,30 @@ else
   packages+=(qemu-system-x86 qemu-user-static debootstrap e2fsprogs)
 fi
 
+# Runs a package-manager command; while another installation holds the package manager's lock
+# (a fresh machine installs its updates for minutes after its first boot), says so and waits, for
+# up to ten minutes, instead of failing at once.
+package_manager() {
+  local deadline=$((SECONDS + ${TOLVIMAR_LOCK_WAIT:-600})) said= errors status
+  while :; do
+    status=0
+    errors=$("$@" 2>&1 >/dev/null) || status=$?
+    [ $status -eq 0 ] && return 0
+    if ! grep -qE 'Could not get lock|Unable to acquire the dpkg frontend lock|Unable to lock' <<<"$errors" ||
+       [ $SECONDS -ge $deadline ]; then
+      echo "$errors" >&2
+      return $status
+    fi
+    [ -n "$said" ] || echo "setup: waiting for the package manager: another installation holds its lock"
+    said=1
+    sleep 5
+  done
+}
+
 apt_updated=
 apt_update() {
   [ -n "$apt_updated" ] && return
-  $SUDO apt-get update -qq
+  package_manager $SUDO apt-get update -qq
   apt_updated=1
 }
 
@@ -38,11 +58,12 @@ install_missing() {
   [ ${#missing[@]} -eq 0 ] && return
   echo "setup: installing ${missing[*]}"
   apt_update
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  package_manager $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    -o DPkg::Lock::Timeout=60 "${missing[@]}"
 }
 
 if [ -n "$runs_i386" ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
-  $SUDO dpkg --add-architecture i386
+  package_manager $SUDO dpkg --add-architecture i386
   apt_updated=
 fi
 

@@ -9,7 +9,6 @@ class TAHMIEButton : public TGraphicControl {
 public:
     TAHMIEButton(TWinControl& parent, const LayoutObject& layout, const Scaler& scale);
 
-
     bool SetEvent(const std::string& property, TNotifyEvent handler) override;
     void Paint(HDC dc) const override;
 

@@ -1,6 +1,5 @@
 #include "Controls.h"
 
-#include "Forms.h"
 #include "SysUtils.h"
 #include "WideText.h"
 
@@ -52,7 +51,6 @@ TControl::TControl(TWinControl* parent, const LayoutObject& layout, const Scaler
     bounds_ = {scale(left), scale(top), scale(left + layout.Integer("Width", 0)),
                scale(top + layout.Integer("Height", 0))};
     visible_ = layout.Boolean("Visible", true);
-    tabOrder_ = layout.Integer("TabOrder", -1);
     caption_ = layout.String("Caption", layout.String("Text"));
     if (layout.Find("Color"))
         color_ = ColorFromName(layout.Identifier("Color"));
@@ -84,14 +82,6 @@ HBRUSH TControl::ColorBrush()
     if (!colorBrush_)
         colorBrush_.Reset(CreateSolidBrush(color_));
     return colorBrush_.Get();
-}
-
-TForm& TControl::Form() const
-{
-    const TControl* control = this;
-    while (control->parent_)
-        control = control->parent_;
-    return *static_cast<TForm*>(const_cast<TControl*>(control));
 }
 
 void TControl::SetSize(int width, int height)
@@ -198,18 +188,28 @@ LRESULT CALLBACK TWinControl::RoutingProc(HWND window, UINT message, WPARAM wPar
     return GuardedCall([&] { return self->WndProc(message, wParam, lParam); });
 }
 
+LRESULT TCustomControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_ERASEBKGND:
+        return 1; // Paint covers every pixel: nothing is drawn twice, nothing flickers
+    case WM_PAINT: {
+        PaintScope paint(Handle());
+        Paint(paint.DC(), paint.Area());
+        return 0;
+    }
+    case WM_PRINTCLIENT: {
+        RECT client;
+        GetClientRect(Handle(), &client);
+        Paint(reinterpret_cast<HDC>(wParam), client);
+        return 0;
+    }
+    }
+    return TWinControl::WndProc(message, wParam, lParam);
+}
+
 void TGraphicControl::Invalidate() const
 {
     if (Parent())
         InvalidateRect(Parent()->Handle(), &BoundsRect(), FALSE);
-}
-
-LRESULT GuardedCall(const std::function<LRESULT()>& handler)
-{
-    try {
-        return handler();
-    } catch (...) {
-        Application->HandleException(std::current_exception());
-        return 0;
-    }
 }

@@ -1,6 +1,7 @@
 // Components and controls: windowed ones wrap an HWND, graphic ones are drawn by their form.
 #pragma once
 
+#include "ErrorBoundary.h"
 #include "FormLayout.h"
 #include "Handles.h"
 
@@ -12,7 +13,6 @@
 #include <vector>
 
 class TWinControl;
-class TForm;
 
 class TObject {
 public:
@@ -55,12 +55,10 @@ public:
     TControl(TWinControl* parent, const LayoutObject& layout, const Scaler& scale);
 
     TWinControl* Parent() const noexcept { return parent_; }
-    TForm& Form() const;
     const RECT& BoundsRect() const noexcept { return bounds_; }
     int Width() const noexcept { return bounds_.right - bounds_.left; }
     int Height() const noexcept { return bounds_.bottom - bounds_.top; }
     bool Visible() const noexcept { return visible_; }
-    int TabOrder() const noexcept { return tabOrder_; }
     const std::string& Caption() const noexcept { return caption_; }
     const TFont& Font() const noexcept { return font_; }
     TColor Color() const noexcept { return color_; }
@@ -81,7 +79,6 @@ private:
     TWinControl* parent_; // not owned
     RECT bounds_{};
     bool visible_ = true;
-    int tabOrder_ = -1;
     std::string caption_;
     TFont font_;
     TColor color_;
@@ -129,6 +126,18 @@ private:
     std::vector<std::unique_ptr<TControl>> controls_;
 };
 
+// A windowed control of our own that paints itself. Erasing, painting and printing its client
+// area all come to Paint; a class gives only what it draws.
+class TCustomControl : public TWinControl {
+public:
+    using TWinControl::TWinControl;
+    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    // Draws every pixel of `area`, the part of the client area to be painted.
+    virtual void Paint(HDC dc, const RECT& area) const = 0;
+};
+
 // A control without a window: its form paints it and hands it the mouse.
 class TGraphicControl : public TControl {
 public:
@@ -163,7 +172,3 @@ T* WindowObject(HWND window, UINT message, LPARAM lParam)
     }
     return reinterpret_cast<T*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
-
-// Runs a handler at the edge of a Win32 callback: whatever it raises goes to the
-// application's error report instead of unwinding through system code.
-LRESULT GuardedCall(const std::function<LRESULT()>& handler);

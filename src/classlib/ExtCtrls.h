@@ -9,7 +9,6 @@ public:
     // The layout names the picture's resource; AutoSize makes the control the picture's size.
     TImage(TWinControl& parent, const LayoutObject& layout, const Scaler& scale);
 
-    const TJPEGImage& Picture() const noexcept { return picture_; }
     void Paint(HDC dc) const override;
     bool Opaque() const override;
 

@@ -1,3 +1,4 @@
+// The file system's operations on Windows: CreateFileW and its kin, on the UTF-16 form of a path.
 #include "Files.h"
 
 #include "WideText.h"

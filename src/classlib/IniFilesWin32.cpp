@@ -1,3 +1,4 @@
+// The profile functions on Windows: the wide *PrivateProfile* functions.
 #include "IniFiles.h"
 
 #include "WideText.h"

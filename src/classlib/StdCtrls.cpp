@@ -23,7 +23,7 @@ bool IsFirstRadioOf(const TWinControl& parent)
 } // namespace
 
 TGroupBox::TGroupBox(TWinControl& parent, const LayoutObject& layout, const Scaler& scale)
-    : TWinControl(&parent, layout, scale)
+    : TCustomControl(&parent, layout, scale)
 {
     RegisterOwnClass("TGroupBox", nullptr);
     CreateParams params;
@@ -36,8 +36,9 @@ TGroupBox::TGroupBox(TWinControl& parent, const LayoutObject& layout, const Scal
     CreateHandle(params, true);
 }
 
-void TGroupBox::Paint(HDC dc) const
+void TGroupBox::Paint(HDC dc, const RECT&) const
 {
+    // The whole group, whatever part is damaged: it is small.
     RECT client;
     GetClientRect(Handle(), &client);
     FillRect(dc, &client, const_cast<TGroupBox*>(this)->ColorBrush());
@@ -57,23 +58,6 @@ void TGroupBox::Paint(HDC dc) const
     const std::wstring caption = Wide(Caption());
     DrawTextW(dc, caption.c_str(), -1, &text, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
     DrawTextW(dc, caption.c_str(), -1, &text, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
-}
-
-LRESULT TGroupBox::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PaintScope paint(Handle());
-        Paint(paint.DC());
-        return 0;
-    }
-    case WM_PRINTCLIENT:
-        Paint(reinterpret_cast<HDC>(wParam));
-        return 0;
-    }
-    return TWinControl::WndProc(message, wParam, lParam);
 }
 
 TRadioButton::TRadioButton(TWinControl& parent, const LayoutObject& layout, const Scaler& scale)

@@ -7,13 +7,12 @@
 #include <string_view>
 
 // A frame with a caption that parents other controls; arrow keys reach the radio buttons inside.
-class TGroupBox : public TWinControl {
+class TGroupBox : public TCustomControl {
 public:
     TGroupBox(TWinControl& parent, const LayoutObject& layout, const Scaler& scale);
-    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    void Paint(HDC dc) const;
+    void Paint(HDC dc, const RECT& area) const override;
 };
 
 // The platform's radio button: checking one unchecks its siblings; only the checked one is a tab stop.

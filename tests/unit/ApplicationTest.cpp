@@ -1,6 +1,6 @@
 // The application's own window: the taskbar entry's title and icon. Checked in process, since
 // Wine answers no other process's request for a window's icon.
-#include "Forms.h"
+#include "Application.h"
 
 #include <gtest/gtest.h>
 
