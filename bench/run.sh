@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-25}
-bash scripts/setup.sh >/dev/null
+bash scripts/setup/install.sh >/dev/null
 unset DISPLAY # a virtual display of its own, as in the tests
 
 # Everything is measured on the shipped 32-bit build: under Debian's wine32 where the kernel runs
@@ -15,7 +15,7 @@ unset DISPLAY # a virtual display of its own, as in the tests
 cmake --preset windows >/dev/null
 cmake --build --preset windows --target tolvimar bare_window bare_form bench_launch >/dev/null
 build_note="the shipped 32-bit build under Debian's wine32"
-if ! scripts/runs-i386; then
+if ! scripts/guest/runs-i386; then
   build_note+=" on an emulated i386 machine (qemu-system-i386, software emulation, as this kernel
 runs no 32-bit programs). Under emulation every figure of time is many times what a real machine
 takes: compare the program with the bare window, not with a clock"
@@ -27,7 +27,7 @@ bare_size=$(size_of build/windows/bench/bare_window.exe)
 form_size=$(size_of build/windows/bench/bare_form.exe)
 
 echo "bench: $runs interleaved runs of each under Wine..."
-output=$(scripts/i386-run bash -c 'wine --version && exec scripts/wine-run "$@"' wine-run \
+output=$(scripts/guest/i386-run bash -c 'wine --version && exec scripts/wine/run "$@"' wine-run \
   build/windows/bench/bench_launch.exe "$runs" build/windows/src/tolvimar.exe build/windows/bench/bare_window.exe \
   build/windows/bench/bare_form.exe |
   tr -d '\r')

@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 run_check=1
 [ "${1:-}" = --no-run-check ] && run_check=
-bash scripts/setup.sh >/dev/null
+bash scripts/setup/install.sh >/dev/null
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 0)}
 
 cmake --preset windows >/dev/null
@@ -39,7 +39,7 @@ if [ -n "$run_check" ]; then
        "$check/tolvimar.exe" --gtest_filter='Release.*')
   echo "release: running tolvimar.exe from the unpacked zip under Wine"
   # The file is looked at too: a test that was skipped would pass without writing it.
-  if ! (unset DISPLAY; scripts/i386-run scripts/as-player --writable "$check" scripts/wine-run "${e2e[@]}") ||
+  if ! (unset DISPLAY; scripts/guest/i386-run scripts/wine/as-player --writable "$check" scripts/wine/run "${e2e[@]}") ||
      ! grep -qi '^ScreenWidth=' "$check/sun.ini" 2>/dev/null; then
     echo "release: the program unpacked from the zip failed its run; no release made" >&2
     rm -f "$out/$zip.new"

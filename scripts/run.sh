@@ -8,19 +8,19 @@
 # screenshot is saved.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/setup.sh"
+bash "$root/scripts/setup/install.sh"
 cmake --preset windows >/dev/null
 cmake --build --preset windows --target tolvimar
 
 game=$(mkdir -p "${1:-$root/build/game}" && cd "${1:-$root/build/game}" && pwd)
 cp "$root/build/windows/src/tolvimar.exe" "$game/tolvimar.exe"
 echo "run: $game/tolvimar.exe"
-if [ -n "${DISPLAY:-}" ] && "$root/scripts/runs-i386"; then
-  "$root/scripts/wine-run" "$game/tolvimar.exe" || true
+if [ -n "${DISPLAY:-}" ] && "$root/scripts/guest/runs-i386"; then
+  "$root/scripts/wine/run" "$game/tolvimar.exe" || true
 else
   shot=$root/build/screenshot.png
   (cd "$root" && unset DISPLAY &&
-    scripts/i386-run --share "$game" bash scripts/screenshot.sh "$game/tolvimar.exe" "$shot") || true
+    scripts/guest/i386-run --share "$game" bash scripts/screenshot.sh "$game/tolvimar.exe" "$shot") || true
   echo "run: the window was shown on a virtual display: screenshot in $shot"
 fi
 if [ -f "$game/sun.ini" ]; then

@@ -8,7 +8,7 @@
 # Installs what it needs first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup/install.sh
 unset DISPLAY # the Wine tests bring their own virtual display
 
 cmake --workflow --preset native
@@ -23,14 +23,14 @@ under_wine() { # MACHINE CTEST-SELECTION...
   local machine=$1 version rc=0
   shift
   # The job names its Wine first, so that every result below says where it comes from.
-  scripts/i386-run --machine "$machine" bash -c \
+  scripts/guest/i386-run --machine "$machine" bash -c \
     'echo "test: the following results come from $(wine --version) ($(. /etc/os-release; echo "$PRETTY_NAME"))"
      exec ctest --preset windows "$@"' ctest "$@" | tee build/wine-results.log || rc=$?
   version=$(sed -n 's/^test: the following results come from \(.*\)$/\1/p' build/wine-results.log | tr -d '\r')
   results+=("${version:-Wine on $machine}: $([ $rc -eq 0 ] && echo passed || echo FAILED)")
   [ $rc -eq 0 ] || status=1
 }
-if scripts/runs-i386; then
+if scripts/guest/runs-i386; then
   under_wine host -E '^imports$' # this machine's own Wine: the fast path
 else
   under_wine bookworm -E '^imports$'

@@ -3,7 +3,7 @@
 # Idempotent: a second run checks, finds everything in place and returns in a second or so.
 set -euo pipefail
 
-here=$(cd "$(dirname "$0")/.." && pwd)
+here=$(cd "$(dirname "$0")/../.." && pwd)
 cache=${TOLVIMAR_CACHE:-$HOME/.cache/tolvimar}
 
 SUDO=
@@ -14,8 +14,8 @@ packages=(
   g++-mingw-w64-i686-win32 binutils-mingw-w64-i686 zip unzip
 )
 # Where the kernel runs 32-bit programs, Debian's wine32 runs the shipped program here; elsewhere
-# an emulated i386 machine with its own wine32 does (scripts/guest-image.sh).
-if "$here/scripts/runs-i386"; then
+# an emulated i386 machine with its own wine32 does (scripts/guest/image).
+if "$here/scripts/guest/runs-i386"; then
   runs_i386=1
   packages+=(wine wine32:i386 fonts-wine xvfb xauth x11-utils imagemagick)
 else
@@ -114,6 +114,6 @@ build_jpeg i686
 if [ -z "$runs_i386" ]; then
   echo "setup: this kernel runs no 32-bit programs: the Wine tests run on emulated i386 machines"
   # Debian 12 with Wine 8, then Debian 13 with Wine 10, which boots the first one's kernel.
-  $SUDO env TOLVIMAR_CACHE="$cache" bash "$here/scripts/guest-image.sh" trixie >/dev/null
+  $SUDO env TOLVIMAR_CACHE="$cache" bash "$here/scripts/guest/image" trixie >/dev/null
 fi
 echo "setup: ready"
