@@ -1,3 +1,5 @@
+// The application object: its window, which carries the title and the icon on the taskbar, the
+// message loop, and the reports of an error that no handler caught.
 #include "Application.h"
 
 #include "ErrorBoundary.h"

@@ -1,3 +1,5 @@
+// The form: built from its stored layout, shown, closed; it paints its background and its
+// windowless controls and hands them the mouse.
 #include "Forms.h"
 
 #include "FormReader.h"
