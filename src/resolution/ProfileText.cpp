@@ -87,7 +87,7 @@ std::vector<std::string> ProfileLines(std::string_view bytes, Utf8Mark mark)
         if (const auto close = line.rfind(']'); line.front() == '[' && close != std::string_view::npos) {
             const std::string_view name = UpToNul(Trimmed(line.substr(1, close - 1)));
             if (!name.empty())
-                lines.push_back("[" + std::string(name) + "]");
+                lines.push_back(std::string("[").append(name).append("]"));
             emptyKeyBefore = false;
             continue;
         }
