@@ -6,20 +6,30 @@
 
 namespace resolution {
 
-bool IsProfileBlank(char c)
+namespace {
+
+bool IsBlank(char c)
 {
     return (c >= '\t' && c <= '\r') || c == '\x1A' || c == ' ';
 }
 
-namespace {
+std::string_view TrimmedFront(std::string_view text)
+{
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    return text;
+}
+
+std::string_view TrimmedBack(std::string_view text)
+{
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
 
 std::string_view Trimmed(std::string_view text)
 {
-    while (!text.empty() && IsProfileBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsProfileBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
+    return TrimmedBack(TrimmedFront(text));
 }
 
 std::string_view UpToNul(std::string_view text)
@@ -32,22 +42,108 @@ char Lower(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// The file's text after its byte-order mark, as UTF-8; bytes without a mark stay as they are.
-std::string Decoded(std::string_view bytes, Utf8Mark mark)
+// The platform's UTF-8 decoder. A lead byte announces how many continuation bytes follow; a byte
+// that breaks the sequence is not taken into it, but a second byte that makes an overlong form or
+// a surrogate is. A sequence that the end of the text cuts off takes the rest of the text.
+std::u16string DecodedUtf8(std::string_view bytes)
 {
-    const auto starts = [&](std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; };
-    if (mark == Utf8Mark::Read && starts("\xEF\xBB\xBF")) // what is not UTF-8 becomes U+FFFD, as there
-        return Utf8FromUtf16(Utf16FromUtf8(bytes.substr(3)));
-    const bool little = starts("\xFF\xFE");
-    if (!little && !starts("\xFE\xFF"))
-        return std::string(bytes);
-    std::u16string wide;
-    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
-        const auto a = static_cast<unsigned char>(bytes[i]);
-        const auto b = static_cast<unsigned char>(bytes[i + 1]);
-        wide += static_cast<char16_t>(little ? (b << 8 | a) : (a << 8 | b));
+    std::u16string out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[i++]);
+        if (lead < 0x80) {
+            out += static_cast<char16_t>(lead);
+            continue;
+        }
+        const int follow = lead >= 0xC2 && lead <= 0xDF ? 1 : lead >= 0xE0 && lead <= 0xEF ? 2
+                                                          : lead >= 0xF0 && lead <= 0xF4 ? 3
+                                                                                         : 0;
+        if (follow > 0 && i + follow > bytes.size()) {
+            out += u'\xFFFD';
+            break;
+        }
+        char32_t c = lead & ((0x40u >> follow) - 1);
+        bool whole = follow > 0;
+        for (int left = follow; whole && left > 0; --left) {
+            const auto next = static_cast<unsigned char>(bytes[i]);
+            if ((next & 0xC0) != 0x80 || (left == 2 && (c << 6 | (next & 0x3F)) >= 0x110000 >> 6)) {
+                whole = false; // this byte starts the next character
+                break;
+            }
+            c = c << 6 | (next & 0x3F);
+            ++i;
+            if (left == 3)
+                whole = c >= 0x10; // not an overlong four-byte form
+            else if (left == 2)
+                whole = c >= 0x20 && !(c >= 0xD800 >> 6 && c <= 0xDFFF >> 6); // nor three-byte, nor a surrogate
+        }
+        if (!whole) {
+            out += u'\xFFFD';
+        } else if (c >= 0x10000) {
+            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(c);
+        }
     }
-    return Utf8FromUtf16(wide);
+    return out;
+}
+
+// One read of the file's text, as the profile functions hold it: names and values whole, NULs
+// included. The first section holds the keys before any header.
+struct Entry {
+    std::string_view name;
+    std::string_view value;
+    bool hasValue = false;
+};
+struct Section {
+    std::string_view name;
+    std::vector<Entry> entries;
+};
+
+std::vector<Section> Read(std::string_view text)
+{
+    std::vector<Section> sections(1);
+    bool emptyBefore = false; // the section's last key has an empty name, or one that starts with a NUL
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
+        const std::string_view line = Trimmed(text.substr(0, end));
+        text.remove_prefix(std::min(text.find_first_not_of("\r\n", end), text.size()));
+        if (line.empty())
+            continue;
+        if (const std::size_t close = line.rfind(']'); line.front() == '[' && close != std::string_view::npos) {
+            sections.push_back(Section{Trimmed(line.substr(1, close - 1)), {}});
+            emptyBefore = false;
+            continue;
+        }
+        Entry entry{line, {}, false};
+        if (const std::size_t equals = line.find('='); equals != std::string_view::npos) {
+            entry = Entry{TrimmedBack(line.substr(0, equals)), TrimmedFront(line.substr(equals + 1)), true};
+        }
+        if (entry.name.empty() && emptyBefore)
+            continue;
+        emptyBefore = entry.name.empty() || entry.name.front() == '\0';
+        sections.back().entries.push_back(entry);
+    }
+    return sections;
+}
+
+// The text one rewrite makes of what was read: everything up to its NULs, CRLF line ends.
+std::string Written(const std::vector<Section>& sections)
+{
+    std::string text;
+    for (const Section& section : sections) {
+        if (const std::string_view name = UpToNul(section.name); !name.empty())
+            text.append("[").append(name).append("]\r\n");
+        for (const Entry& entry : section.entries) {
+            text.append(UpToNul(entry.name));
+            if (entry.hasValue)
+                text.append("=").append(UpToNul(entry.value));
+            text.append("\r\n");
+        }
+    }
+    return text;
 }
 
 } // namespace
@@ -59,46 +155,45 @@ bool SameProfileName(std::string_view a, std::string_view b)
 
 std::string_view ProfileKey(std::string_view entry)
 {
-    return Trimmed(entry.substr(0, entry.find('=')));
+    return entry.substr(0, entry.find('='));
 }
 
-std::string ProfileEntry(std::string_view line)
+std::string ProfileDecoded(std::string_view bytes, Utf8Mark mark)
 {
-    line = Trimmed(line);
-    const auto equals = line.find('=');
-    if (equals == std::string_view::npos)
-        return std::string(UpToNul(line));
-    return std::string(UpToNul(Trimmed(line.substr(0, equals)))) + "=" +
-           std::string(UpToNul(Trimmed(line.substr(equals + 1))));
-}
-
-std::vector<std::string> ProfileLines(std::string_view bytes, Utf8Mark mark)
-{
-    const std::string text = Decoded(bytes, mark);
-    std::vector<std::string> lines;
-    bool emptyKeyBefore = false; // the section's last key had an empty name
-    std::string_view rest = text;
-    while (!rest.empty()) {
-        const auto end = std::min(rest.find_first_of("\r\n"), rest.size());
-        const std::string_view line = Trimmed(rest.substr(0, end));
-        rest.remove_prefix(std::min(rest.find_first_not_of("\r\n", end), rest.size()));
-        if (line.empty())
-            continue;
-        if (const auto close = line.rfind(']'); line.front() == '[' && close != std::string_view::npos) {
-            const std::string_view name = UpToNul(Trimmed(line.substr(1, close - 1)));
-            if (!name.empty())
-                lines.push_back(std::string("[").append(name).append("]"));
-            emptyKeyBefore = false;
-            continue;
-        }
-        const bool emptyKey = ProfileKey(line).empty();
-        if (emptyKey && emptyKeyBefore)
-            continue;
-        emptyKeyBefore = emptyKey || line.front() == '\0';
-        if (std::string entry = ProfileEntry(line); !entry.empty()) // a NUL alone is written as an empty line
-            lines.push_back(std::move(entry));
+    const auto starts = [&](std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; };
+    if (mark == Utf8Mark::Read && starts("\xEF\xBB\xBF"))
+        return Utf8FromUtf16(DecodedUtf8(bytes.substr(3)));
+    const bool little = starts("\xFF\xFE");
+    if (!little && !starts("\xFE\xFF"))
+        return std::string(bytes);
+    std::u16string wide;
+    wide.reserve(bytes.size() / 2);
+    for (std::size_t i = 2; i < bytes.size(); i += 2) {
+        const auto a = static_cast<unsigned char>(bytes[i]);
+        const auto b = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
+        if (i + 1 == bytes.size())
+            wide += static_cast<char16_t>(a); // an odd last byte, with a zero byte beyond the file
+        else
+            wide += static_cast<char16_t>(little ? (b << 8 | a) : (a << 8 | b));
     }
-    return lines;
+    return Utf8FromUtf16(wide);
+}
+
+std::vector<ProfileSection> ProfileSections(std::string_view bytes, Utf8Mark mark)
+{
+    const std::string once = Written(Read(ProfileDecoded(bytes, mark)));
+    // Read again: after one rewrite there is no NUL left to cut and no header of an empty name.
+    std::vector<ProfileSection> sections;
+    for (const Section& section : Read(once)) {
+        ProfileSection& out = sections.emplace_back(ProfileSection{std::string(section.name), {}});
+        out.lines.reserve(section.entries.size());
+        for (const Entry& entry : section.entries) {
+            std::string& line = out.lines.emplace_back(entry.name);
+            if (entry.hasValue)
+                line.append("=").append(entry.value);
+        }
+    }
+    return sections;
 }
 
 } // namespace resolution

@@ -1,21 +1,35 @@
 // How the system's profile functions read a settings file, written down once. The save judges a
 // file by what those functions read from it and asks them where it can; this is for what no
-// reader shows, the lines themselves.
+// reader call shows cheaply, the lines of every section.
 //
-// The rules (Wine's, checked under Wine; Windows edits a file in place, so its lines survive a
-// save as they stand and meet the same rules on both sides of a comparison):
+// The rules (Wine's, checked under Wine against its own writer on generated files; Windows edits
+// a file in place, so its lines survive a save as they stand and meet the same rules on both
+// sides of a comparison):
 // - Encoding: a UTF-16 byte-order mark (little- or big-endian) makes the file UTF-16; a UTF-8 mark
 //   makes it UTF-8 where the functions read that mark (Wine), and is part of the first line where
 //   they do not (Windows). Without a mark the file is in the ANSI code page, taken here byte by
 //   byte: every character the rules look at is ASCII.
+// - UTF-8 is decoded as the platform's decoder does it: each sequence it cannot take becomes one
+//   U+FFFD, and a sequence cut off by the end of the file takes the rest of the file with it.
+// - A UTF-16 file with an odd number of bytes: the platform reads its last byte together with a
+//   byte of memory beyond the file. Here that byte is taken as zero; where the platform read
+//   something else, its rewrite differs from these lines and the save is refused.
 // - Lines end at any run of carriage returns and line feeds.
 // - Blanks are tab, line feed, vertical tab, form feed, carriage return, 0x1A (the DOS end-of-file
 //   mark) and space. They are trimmed round lines, section names, keys and values; a line of
 //   blanks alone is nothing.
 // - A line that starts with '[' and holds a ']' names a section: what lies between the '[' and
 //   the last ']'. Any other line is a key, with a value after its first '=' if it has one.
-// - Names match without regard to letter case; of two sections or keys of one name the first wins.
-// - A NUL ends a name or a value.
+// - A key with an empty name is dropped when the key before it in its section has an empty name
+//   or one that starts with a NUL.
+// - Names and values are kept whole when read but written only up to a NUL; a section whose name
+//   is empty that way is written without its header, so its keys join the section before.
+// - Every write reads and rewrites the whole file, and a save is two writes: what a rewrite
+//   changes, the second read sees (a blank before a NUL survives the first round and is trimmed
+//   in the second). So the file is judged as it stands after two rounds, which change nothing
+//   further.
+// - Names match without regard to letter case (ASCII letters only); of two sections or keys of
+//   one name the first wins.
 #pragma once
 
 #include <string>
@@ -28,21 +42,25 @@ enum class Utf8Mark { Read, Ignored };
 
 bool IsProfileBlank(char c);
 
-// Letter case ignored (the names compared here are ASCII).
+// Letter case ignored, for ASCII letters only, as the profile functions compare names.
 bool SameProfileName(std::string_view a, std::string_view b);
 
-// One key line as the profile functions give it back and as Wine writes it: "key=value" without
-// the blanks round key and value, or a line without '=' as it stands, each part cut at a NUL.
-std::string ProfileEntry(std::string_view line);
-
-// The key part of an entry: up to its first '=', without the blanks round it.
+// The key part of an entry line: up to its first '='.
 std::string_view ProfileKey(std::string_view entry);
 
-// The file's lines, UTF-8, in the form Wine's profile writer writes them back when it rewrites
-// the file: "[name]" for a section, ProfileEntry for the rest. What that writer leaves out on
-// every rewrite is left out here too: blank lines and lines that a NUL leaves empty, the header
-// of a section with an empty name, and a line with an empty key right after another such line
-// in its section.
-std::vector<std::string> ProfileLines(std::string_view bytes, Utf8Mark mark);
+// A section as the profile functions hold it once they have rewritten the file twice: its name
+// (empty for the lines before the first header) and its lines as they are written back, UTF-8:
+// "key=value", or the key alone for a line without '='.
+struct ProfileSection {
+    std::string name;
+    std::vector<std::string> lines;
+};
+
+// The file's sections in the order of the file, the unnamed first one included.
+std::vector<ProfileSection> ProfileSections(std::string_view bytes, Utf8Mark mark);
+
+// The file's text as the profile functions decode it, UTF-8 (WTF-8 for unpaired surrogates of a
+// UTF-16 file); bytes without a mark stay as they are.
+std::string ProfileDecoded(std::string_view bytes, Utf8Mark mark);
 
 } // namespace resolution

@@ -4,7 +4,7 @@
 #include "SysUtils.h"
 
 #include <algorithm>
-#include <utility>
+#include <unordered_map>
 #include <vector>
 
 namespace resolution {
@@ -17,78 +17,78 @@ struct Snapshot {
     std::string bytes;
 };
 
-// What the profile functions read from the file: each section's lines, by its first name.
-using ProfileView = std::vector<std::pair<std::string, std::vector<std::string>>>;
+// What the profile functions read before the writes: every section's name, and the entries of
+// the section the save writes into. (Reading every section's entries would cost a call each, and
+// each call makes the platform find the section by name again, or read a fresh file anew: work
+// that grows with the square of the file.)
+struct ReaderView {
+    std::vector<std::string> names;
+    std::vector<std::string> video;
+};
 
-ProfileView ViewOf(const TIniFile& ini)
+ReaderView ViewOf(const TIniFile& ini)
 {
-    ProfileView view;
-    for (const std::string& name : ini.ReadSections()) {
-        const bool seen = std::any_of(view.begin(), view.end(),
-                                      [&](const auto& section) { return SameProfileName(section.first, name); });
-        if (!seen) // a later section of the same name is not read; its lines are judged as lines
-            view.emplace_back(name, ini.ReadSectionValues(name));
-    }
-    return view;
+    return ReaderView{ini.ReadSections(), ini.ReadSectionValues(kVideoSection)};
 }
 
-// Takes each of `wanted` out of `have`, one for one; false when one is not there.
-bool TakeAll(std::vector<std::string>& have, const std::vector<std::string>& wanted)
+// Each of `wanted` is in `have`, one for one.
+bool HasAll(const std::vector<std::string>& have, const std::vector<std::string>& wanted)
 {
+    std::unordered_map<std::string_view, std::size_t> count;
+    for (const std::string& line : have)
+        ++count[line];
     for (const std::string& line : wanted) {
-        const auto found = std::find(have.begin(), have.end(), line);
-        if (found == have.end())
+        const auto found = count.find(line);
+        if (found == count.end() || found->second == 0)
             return false;
-        have.erase(found);
+        --found->second;
     }
     return true;
 }
 
-// Takes the first entry of this key out of the lines, into `taken`.
-void TakeKey(std::vector<std::string>& lines, std::string_view key, std::vector<std::string>& taken)
+// The lines without the first entry of each of the two keys: the entries the save replaces.
+std::vector<std::string> WithoutTheTwoKeys(std::vector<std::string> lines)
 {
-    const auto found =
-        std::find_if(lines.begin(), lines.end(), [&](const std::string& line) { return SameProfileName(ProfileKey(line), key); });
-    if (found == lines.end())
-        return;
-    taken.push_back(ProfileEntry(*found));
-    lines.erase(found);
+    for (const char* key : {kWidthKey, kHeightKey}) {
+        const auto found = std::find_if(lines.begin(), lines.end(),
+                                        [&](const std::string& line) { return SameProfileName(ProfileKey(line), key); });
+        if (found != lines.end())
+            lines.erase(found);
+    }
+    return lines;
 }
 
-bool SaveHolds(const TIniFile& ini, const Snapshot& before, const ProfileView& earlier, const std::string& after,
-               std::string_view width, std::string_view height, Utf8Mark mark)
+// Every line of the old file is still in its section of the new one, the two keys' own aside:
+// the same sections in the same order (a Video section added at the end where there was none),
+// each still holding its lines. This sees what no reader shows: a comment, a section hidden
+// behind an earlier one of its name, a line moved to another section.
+bool LinesKept(const std::vector<ProfileSection>& before, const std::vector<ProfileSection>& after)
 {
-    if (ini.ReadString(kVideoSection, kWidthKey, "") != width || ini.ReadString(kVideoSection, kHeightKey, "") != height)
+    const auto isVideo = [](const ProfileSection& section) { return SameProfileName(section.name, kVideoSection); };
+    const auto video = std::find_if(before.begin(), before.end(), isVideo);
+    const std::size_t added = after.size() - std::min(after.size(), before.size());
+    if (after.size() < before.size() || added > 1 || (added == 1 && (video != before.end() || !isVideo(after.back()))))
         return false;
-
-    // Every entry read before is read now, but the two keys' own.
-    std::vector<std::string> replaced;
-    const std::vector<std::string> names = ini.ReadSections();
-    for (const auto& [name, lines] : earlier) {
-        std::vector<std::string> kept = lines;
-        if (SameProfileName(name, kVideoSection)) {
-            TakeKey(kept, kWidthKey, replaced);
-            TakeKey(kept, kHeightKey, replaced);
-        }
-        std::vector<std::string> now = ini.ReadSectionValues(name);
-        if (std::find(names.begin(), names.end(), name) == names.end() || !TakeAll(now, kept))
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (after[i].name != before[i].name)
+            return false;
+        const bool written = before.begin() + static_cast<std::ptrdiff_t>(i) == video;
+        if (!HasAll(after[i].lines, written ? WithoutTheTwoKeys(before[i].lines) : before[i].lines))
             return false;
     }
+    return true;
+}
 
-    // And what no reader shows, a comment or a section hidden behind one of the same name, is
-    // still in the file: every line but those two keys'.
-    std::vector<std::string> lost = ProfileLines(before.bytes, mark);
-    std::vector<std::string> now = ProfileLines(after, mark);
-    lost.erase(std::remove_if(lost.begin(), lost.end(),
-                              [&](const std::string& line) {
-                                  const auto found = std::find(now.begin(), now.end(), line);
-                                  if (found == now.end())
-                                      return false;
-                                  now.erase(found);
-                                  return true;
-                              }),
-               lost.end());
-    return TakeAll(replaced, lost);
+bool SaveHolds(const TIniFile& ini, const Snapshot& before, const ReaderView& earlier, const std::string& after,
+               std::string_view width, std::string_view height, Utf8Mark mark)
+{
+    // What the profile functions read: the two new values, and what they read before.
+    if (ini.ReadString(kVideoSection, kWidthKey, "") != width || ini.ReadString(kVideoSection, kHeightKey, "") != height)
+        return false;
+    const ReaderView now = ViewOf(ini);
+    if (!HasAll(now.names, earlier.names) || !HasAll(now.video, WithoutTheTwoKeys(earlier.video)))
+        return false;
+    return LinesKept(ProfileSections(before.bytes, mark), ProfileSections(after, mark));
 }
 
 bool IsAsBefore(FileSystem& files, const std::string& path, const Snapshot& before)
@@ -126,7 +126,7 @@ void WriteScreenSize(const std::string& settingsPath, std::string_view width, st
 
     TIniFile ini(settingsPath, profile);
     ini.UpdateFile(); // what is read next comes from the disk, not from a copy kept earlier
-    const ProfileView earlier = ViewOf(ini);
+    const ReaderView earlier = ViewOf(ini);
     bool written = false;
     try {
         ini.WriteString(kVideoSection, kWidthKey, std::string(width));

@@ -16,11 +16,12 @@ inline constexpr const char* kHeightKey = "ScreenHeight";
 // ScreenWidth first, then ScreenHeight, in section Video, through the profile functions; the
 // texts are written unchanged. The profile writer can report success for a file it left cut short
 // (a full disk), so the file is judged afterwards by what the profile functions read from the
-// disk: both keys must hold the new values, every other entry they read before must still be
-// there, and so must every other line of the file. If not, or if a write failed, the file's
-// earlier bytes are put back (a file that did not exist is removed) and "Unable to write to
-// <path>" is raised, saying so as well when even that fails. A file that cannot be read is not
-// written.
+// disk (both keys hold the new values; every section name and every entry of Video they read
+// before they still read) and by its lines under their rules: every other line of the file is
+// still in its section. If not, or if a write failed, the file's earlier bytes are put back (a
+// file that did not exist is removed) and "Unable to write to <path>" is raised, saying so as
+// well when even that fails. A file that cannot be read is not written. The work grows with the
+// size of the file, not with its square.
 void WriteScreenSize(const std::string& settingsPath, std::string_view width, std::string_view height,
                      ProfileFunctions& profile, FileSystem& files);
 

@@ -141,16 +141,21 @@ private:
 // Wine's profile functions, modelled from Wine's rules by code of the test's own (never the
 // program's reader, so that where the two disagree a test fails):
 // - reading: a UTF-8 mark (where `readsUtf8Mark`) or a UTF-16 mark sets the encoding, else the
-//   bytes are Latin-1; lines end at any run of CR and LF; blanks are 09-0D, 1A and 20, trimmed
-//   round lines, section names, keys and values; "[name]" up to the last ']' opens a section;
-//   a NUL ends a name or value; a key with an empty name right after another is dropped;
+//   bytes are Latin-1; UTF-8 is decoded as Wine decodes it (Decoded below); lines end at any run
+//   of CR and LF; blanks are 09-0D, 1A and 20, trimmed round lines, section names, keys and
+//   values; "[name]" up to the last ']' opens a section; names and values are kept whole, NULs
+//   and all, and compared and written up to their first NUL; a key with an empty name right
+//   after one whose name is empty or starts with a NUL is dropped;
 // - lookups: names without letter case, the first section and the first key of a name win;
 //   SectionLines leaves out comments (';');
 // - writing: the whole file anew, in its encoding, CRLF, no blank lines, the header of a section
 //   without a name left out, a missing key appended to its section and a missing section to
 //   the file; CREATE_ALWAYS, one write per section, write errors ignored, success reported;
 //   the same value again writes nothing;
-// - a copy of what was written is kept and answers reads until Flush, as Wine's cache does.
+// - a file just written is read anew by the next call (Wine trusts its copy only of a file that
+//   is older than two seconds), so two writes are two rounds of reading and rewriting; a change
+//   that could not be written is kept and answers reads until Flush writes it, as Wine's cache
+//   does.
 // Every call counts as one operation of MemoryFiles: failing, it acts as an unreadable file or
 // a refused write; falling short, a read gives half of what it should.
 class MemoryProfile : public ProfileFunctions {
@@ -167,7 +172,7 @@ public:
         std::u16string text = Utf16FromUtf8(value);
         text.erase(0, std::min(text.find_first_not_of(kBlanks), text.size()));
         Key& slot = Slot(tree, Utf16FromUtf8(section), Utf16FromUtf8(key));
-        if (slot.value == text)
+        if (slot.value && CutAtNul(*slot.value) == text)
             return true;
         slot.value = text;
         cached_[fileName] = {tree, true};
@@ -180,8 +185,8 @@ public:
         const std::optional<Tree> tree = Readable(fileName);
         if (const Section* found = tree ? Find(*tree, Utf16FromUtf8(section)) : nullptr) {
             for (const Key& k : found->keys) {
-                if (Same(k.name, Utf16FromUtf8(key)))
-                    return k.value ? Utf8FromUtf16(*k.value) : fallback;
+                if (Same(CutAtNul(k.name), Utf16FromUtf8(key)))
+                    return k.value ? Utf8FromUtf16(CutAtNul(*k.value)) : fallback;
             }
         }
         return fallback;
@@ -192,8 +197,8 @@ public:
         std::vector<std::string> names;
         if (const std::optional<Tree> tree = Readable(fileName)) {
             for (const Section& section : tree->sections) {
-                if (!section.name.empty())
-                    names.push_back(Utf8FromUtf16(section.name));
+                if (!CutAtNul(section.name).empty())
+                    names.push_back(Utf8FromUtf16(CutAtNul(section.name)));
             }
         }
         return Halved(names);
@@ -205,11 +210,12 @@ public:
         const std::optional<Tree> tree = Readable(fileName);
         if (const Section* found = tree ? Find(*tree, Utf16FromUtf8(section)) : nullptr) {
             for (const Key& k : found->keys) {
-                if (k.name.empty() && !k.value)
+                const std::u16string name = CutAtNul(k.name);
+                if (name.empty() && !k.value)
                     continue;
-                if (!k.name.empty() && k.name[0] == u';')
+                if (!name.empty() && name[0] == u';')
                     continue;
-                lines.push_back(Utf8FromUtf16(k.value ? k.name + u"=" + *k.value : k.name));
+                lines.push_back(Utf8FromUtf16(k.value ? name + u"=" + CutAtNul(*k.value) : name));
             }
         }
         return Halved(lines);
@@ -255,10 +261,81 @@ private:
     }
     static std::u16string CutAtNul(std::u16string_view text) { return std::u16string(text.substr(0, text.find(u'\0'))); }
 
+    // Wine's UTF-8 decoder, from the well-formed ranges of the Unicode standard and Wine's ways
+    // with what falls outside them: too few bytes left for a sequence make one U+FFFD of all the
+    // rest; a second byte that is a continuation byte but outside its lead's range is taken into
+    // the U+FFFD; any other byte that breaks a sequence is left for the next.
+    static std::u16string Decoded(std::string_view bytes)
+    {
+        struct Lead {
+            unsigned char first, last;
+            int follow;
+            unsigned char low, high; // of the second byte
+        };
+        static constexpr Lead kLeads[] = {{0xC2, 0xDF, 1, 0x80, 0xBF}, {0xE0, 0xE0, 2, 0xA0, 0xBF},
+                                          {0xE1, 0xEC, 2, 0x80, 0xBF}, {0xED, 0xED, 2, 0x80, 0x9F},
+                                          {0xEE, 0xEF, 2, 0x80, 0xBF}, {0xF0, 0xF0, 3, 0x90, 0xBF},
+                                          {0xF1, 0xF3, 3, 0x80, 0xBF}, {0xF4, 0xF4, 3, 0x80, 0x8F}};
+        const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+        const auto continuation = [](unsigned char b) { return b >= 0x80 && b <= 0xBF; };
+        std::u16string out;
+        std::size_t i = 0;
+        while (i < bytes.size()) {
+            const unsigned char b = at(i);
+            const Lead* lead = nullptr;
+            for (const Lead& l : kLeads) {
+                if (b >= l.first && b <= l.last)
+                    lead = &l;
+            }
+            if (b < 0x80) {
+                out += char16_t(b);
+                ++i;
+                continue;
+            }
+            if (!lead) {
+                out += u'\xFFFD';
+                ++i;
+                continue;
+            }
+            if (bytes.size() - i - 1 < static_cast<std::size_t>(lead->follow)) {
+                out += u'\xFFFD';
+                break;
+            }
+            const unsigned char second = at(i + 1);
+            if (!continuation(second)) {
+                out += u'\xFFFD';
+                i += 1;
+                continue;
+            }
+            if (second < lead->low || second > lead->high) {
+                out += u'\xFFFD';
+                i += 2;
+                continue;
+            }
+            std::size_t taken = 2;
+            while (taken <= static_cast<std::size_t>(lead->follow) && continuation(at(i + taken)))
+                ++taken;
+            if (taken <= static_cast<std::size_t>(lead->follow)) {
+                out += u'\xFFFD';
+                i += taken;
+                continue;
+            }
+            char32_t c = b & (lead->follow == 1 ? 0x1F : lead->follow == 2 ? 0x0F : 0x07);
+            for (std::size_t k = 1; k < taken; ++k)
+                c = c << 6 | (at(i + k) & 0x3F);
+            if (c >= 0x10000)
+                out += {char16_t(0xD7C0 + (c >> 10)), char16_t(0xDC00 | (c & 0x3FF))};
+            else
+                out += char16_t(c);
+            i += taken;
+        }
+        return out;
+    }
+
     static const Section* Find(const Tree& tree, std::u16string_view name)
     {
         for (const Section& section : tree.sections) {
-            if (Same(section.name, name))
+            if (Same(CutAtNul(section.name), name))
                 return &section;
         }
         return nullptr;
@@ -267,10 +344,10 @@ private:
     static Key& Slot(Tree& tree, const std::u16string& section, const std::u16string& key)
     {
         for (Section& s : tree.sections) {
-            if (!Same(s.name, section))
+            if (!Same(CutAtNul(s.name), section))
                 continue;
             for (Key& k : s.keys) {
-                if (Same(k.name, key))
+                if (Same(CutAtNul(k.name), key))
                     return k;
             }
             return s.keys.emplace_back(Key{key, std::nullopt});
@@ -285,7 +362,7 @@ private:
         std::size_t skip = 0;
         if (readsUtf8Mark_ && bytes.rfind("\xEF\xBB\xBF", 0) == 0) {
             tree.encoding = Encoding::Utf8;
-            text = Utf16FromUtf8(std::string_view(bytes).substr(3));
+            text = Decoded(std::string_view(bytes).substr(3));
         } else if (bytes.rfind("\xFF\xFE", 0) == 0 || bytes.rfind("\xFE\xFF", 0) == 0) {
             tree.encoding = bytes[0] == '\xFF' ? Encoding::Utf16Le : Encoding::Utf16Be;
             const int high = tree.encoding == Encoding::Utf16Le ? 1 : 0;
@@ -320,7 +397,7 @@ private:
                     name.remove_prefix(1);
                 while (!name.empty() && Blank(name.back()))
                     name.remove_suffix(1);
-                tree.sections.push_back(Section{CutAtNul(name), {}});
+                tree.sections.push_back(Section{std::u16string(name), {}});
                 previous = nullptr;
                 continue;
             }
@@ -334,14 +411,10 @@ private:
                     std::u16string_view value = line.substr(equals + 1);
                     while (!value.empty() && Blank(value.front()))
                         value.remove_prefix(1);
-                    key.value = CutAtNul(value);
+                    key.value = std::u16string(value);
                 }
                 previous = &tree.sections.back().keys.emplace_back(std::move(key));
             }
-        }
-        for (Section& section : tree.sections) {
-            for (Key& key : section.keys)
-                key.name = CutAtNul(key.name); // kept whole until here for the rule above
         }
         return tree;
     }
@@ -352,10 +425,10 @@ private:
         std::vector<std::u16string> pieces;
         for (const Section& section : tree.sections) {
             std::u16string piece;
-            if (!section.name.empty())
-                piece += u"[" + section.name + u"]\r\n";
+            if (const std::u16string name = CutAtNul(section.name); !name.empty())
+                piece.append(u"[").append(name).append(u"]\r\n");
             for (const Key& key : section.keys)
-                piece += (key.value ? key.name + u"=" + *key.value : key.name) + u"\r\n";
+                piece += (key.value ? CutAtNul(key.name) + u"=" + CutAtNul(*key.value) : CutAtNul(key.name)) + u"\r\n";
             pieces.push_back(piece);
         }
         std::vector<std::string> out{""};
@@ -404,7 +477,7 @@ private:
             std::size_t done = 0;
             file->Write(part.data(), part.size(), done); // the result goes unread, as in Wine
         }
-        cached_[fileName].changed = false;
+        cached_.erase(fileName); // the file is new: the next call reads it anew
         return true;
     }
 

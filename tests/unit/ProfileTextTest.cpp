@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-using resolution::ProfileLines;
+using resolution::ProfileSections;
 using resolution::Utf8Mark;
 
 namespace {
@@ -14,6 +14,18 @@ template <std::size_t N>
 std::string Bytes(const char (&text)[N])
 {
     return std::string(text, N - 1);
+}
+
+// The sections as the lines of a file: "[name]" before the lines of each named one.
+std::vector<std::string> Flat(std::string_view bytes, Utf8Mark mark = Utf8Mark::Read)
+{
+    std::vector<std::string> lines;
+    for (const auto& [name, entries] : ProfileSections(bytes, mark)) {
+        if (!name.empty())
+            lines.push_back("[" + name + "]");
+        lines.insert(lines.end(), entries.begin(), entries.end());
+    }
+    return lines;
 }
 
 } // namespace
@@ -34,22 +46,57 @@ TEST(ProfileText, ReadsLinesByThePlatformsRules)
         {"a key's value from its first '='", "a = b = c\r\nno value\r\n=x", {"a=b = c", "no value", "=x"}},
         {"an empty key right after another goes", "=1\r\n=2\r\nk=3\r\n=4\r\n[S]\r\n=5\r\n", {"=1", "k=3", "=4", "[S]", "=5"}},
         {"a NUL ends names and values", Bytes("a\0b=1\0x\r\n[S\0T]\r\n\0\r\n"), {"a=1", "[S]"}},
+        // A save is two rewrites: what the first one leaves, the second reads.
+        {"a blank before a NUL goes in the second round", Bytes("k=1 \0x\r\nn \0=2\r\n[S \0]\r\nf \0\r\n"),
+         {"k=1", "n=2", "[S]", "f"}},
+        {"the keys of a section without a name join the one before", "[A]\r\n=1\r\n[]\r\n=2\r\nk=3",
+         {"[A]", "=1", "k=3"}},
+        {"a key a NUL starts is an empty key in the second round", Bytes("=a\r\n\0k=1\r\nz=2\r\n"), {"=a", "z=2"}},
         {"UTF-16LE", Bytes("\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0\x6B\x01"), {"[S]", "k=\xC5\xAB"}},
         {"UTF-16BE", Bytes("\xFE\xFF\0[\0S\0]\0\n\0k\0=\x01\x6B"), {"[S]", "k=\xC5\xAB"}},
-        {"a UTF-8 mark read", "\xEF\xBB\xBF\r\n[S]\r\nk=\xC5\xAB\xFF", {"[S]", "k=\xC5\xAB\xEF\xBF\xBD"}},
+        {"UTF-16, an odd last byte with a zero beyond", Bytes("\xFF\xFEk\0=\0v\0x"), {"k=vx"}},
+        {"a UTF-8 mark read", "\xEF\xBB\xBF\r\n[S]\r\nk=\xC5\xAB\xF0\x9F\x98\x80", {"[S]", "k=\xC5\xAB\xF0\x9F\x98\x80"}},
         {"no mark: the bytes as they are", "[S]\r\nk=\xE9\xFF", {"[S]", "k=\xE9\xFF"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.rule);
-        EXPECT_EQ(ProfileLines(row.bytes, Utf8Mark::Read), row.lines);
+        EXPECT_EQ(Flat(row.bytes), row.lines);
+    }
+}
+
+// Each sequence the platform's UTF-8 decoder cannot take is one U+FFFD (EF BF BD), whatever its
+// length; a byte that breaks a sequence starts the next character.
+TEST(ProfileText, DecodesUtf8AsThePlatformDoes)
+{
+    const std::string bad = "\xEF\xBF\xBD";
+    const struct {
+        const char* sequence;
+        std::string bytes;
+        std::string value;
+    } rows[] = {
+        {"a Latin-1 name: two bytes taken as one broken sequence", "Ren\xE9\x92s", "Ren" + bad + "s"},
+        {"a stray continuation byte", "a\x80" "b", "a" + bad + "b"},
+        {"a lead byte not followed", "\xC3" "A", bad + "A"},
+        {"lead bytes that lead nothing", "\xC0\xC1\xF5\xFF", bad + bad + bad + bad},
+        {"an overlong three-byte form", "\xE0\x80\x80", bad + bad},
+        {"an overlong four-byte form", "\xF0\x80\x80\x80", bad + bad + bad},
+        {"a surrogate", "\xED\xA0\x80", bad + bad},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", bad + bad + bad},
+        {"cut off by the end of the file", "x\xE4\xB8", "x" + bad},
+        {"cut off, taking the rest of the file", "x\xE4" "A", "x" + bad},
+        {"well formed", "\xC5\xAB\xE2\x82\xAC\xF4\x8F\xBF\xBF", "\xC5\xAB\xE2\x82\xAC\xF4\x8F\xBF\xBF"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.sequence);
+        EXPECT_EQ(Flat("\xEF\xBB\xBFk=" + row.bytes), std::vector<std::string>{"k=" + row.value});
     }
 }
 
 // Windows takes a UTF-8 mark as part of the first line.
 TEST(ProfileText, AUtf8MarkNotReadIsPartOfTheFirstLine)
 {
-    EXPECT_EQ(ProfileLines("\xEF\xBB\xBF[Video]\r\nScreenWidth=800\r\n", Utf8Mark::Ignored),
+    EXPECT_EQ(Flat("\xEF\xBB\xBF[Video]\r\nScreenWidth=800\r\n", Utf8Mark::Ignored),
               (std::vector<std::string>{"\xEF\xBB\xBF[Video]", "ScreenWidth=800"}));
-    EXPECT_EQ(ProfileLines("\xEF\xBB\xBF[Video]\r\nScreenWidth=800\r\n", Utf8Mark::Read),
+    EXPECT_EQ(Flat("\xEF\xBB\xBF[Video]\r\nScreenWidth=800\r\n", Utf8Mark::Read),
               (std::vector<std::string>{"[Video]", "ScreenWidth=800"}));
 }
