@@ -21,15 +21,17 @@ std::vector<std::string> Strings(std::wstring_view list)
     return strings;
 }
 
-// What a profile function fills in, in a buffer that grows until it holds everything: a
-// function whose buffer is too small returns its size less `cut`.
+// What a profile function fills in, in a buffer that grows until it holds everything. A function
+// whose buffer is too small returns its size less one or two: less one for a cut value, less two
+// for a cut list, and less two for a quoted value whose closing quote the cut took (the quotes
+// are stripped after the copy). So only an answer at least three short of the buffer is whole.
 template <class Call>
-std::wstring Filled(DWORD cut, Call call)
+std::wstring Filled(Call call)
 {
     for (DWORD size = 1024;; size *= 2) {
         std::wstring buffer(size, L'\0');
         const DWORD length = call(buffer.data(), size);
-        if (length + cut < size || size >= (1u << 26)) {
+        if (length + 2 < size || size >= (1u << 26)) {
             buffer.resize(length + 1); // the list's last NUL stays
             return buffer;
         }
@@ -52,7 +54,7 @@ public:
     {
         const std::wstring wideSection = Wide(section), wideKey = Wide(key), wideFallback = Wide(fallback),
                            file = Wide(fileName);
-        const std::wstring value = Filled(1, [&](wchar_t* buffer, DWORD size) {
+        const std::wstring value = Filled([&](wchar_t* buffer, DWORD size) {
             return GetPrivateProfileStringW(wideSection.c_str(), wideKey.c_str(), wideFallback.c_str(), buffer, size,
                                             file.c_str());
         });
@@ -62,7 +64,7 @@ public:
     std::vector<std::string> SectionNames(const std::string& fileName) override
     {
         const std::wstring file = Wide(fileName);
-        return Strings(Filled(2, [&](wchar_t* buffer, DWORD size) {
+        return Strings(Filled([&](wchar_t* buffer, DWORD size) {
             return GetPrivateProfileSectionNamesW(buffer, size, file.c_str());
         }));
     }
@@ -70,7 +72,7 @@ public:
     std::vector<std::string> SectionLines(const std::string& section, const std::string& fileName) override
     {
         const std::wstring wideSection = Wide(section), file = Wide(fileName);
-        return Strings(Filled(2, [&](wchar_t* buffer, DWORD size) {
+        return Strings(Filled([&](wchar_t* buffer, DWORD size) {
             return GetPrivateProfileSectionW(wideSection.c_str(), buffer, size, file.c_str());
         }));
     }

@@ -197,6 +197,10 @@ TEST_F(ProfileWriterTest, SavesThatWorkedBeforeWriteTheSameBytes)
         std::string("[Video]\r\nScreenWidth=800\r\nName=ab\0cd\r\n\0\r\n[Audio]\r\nVolume=1\r\n", 60),
         "[Options]\r\nGameSpeed=2\r\n[]\r\nOrphan=1\r\n[Video]\r\n=a\r\n=b\r\nScreenWidth=800\r\n",
         "[Video]\r\nScreenWidth=800\r\n[Audio]\r\nVolume=1\r\n[video]\r\nScreenWidth=640\r\n",
+        // Found by the generated files of ProfileDifferentialTest: a name typed in Latin-1 in a
+        // UTF-8 file, and a blank before a NUL, which the second of the two writes trims.
+        "\xEF\xBB\xBF[MultiPlayer]\r\nHandle=Ren\xE9\x92s\r\n[Video]\r\nScreenWidth=800\r\n",
+        std::string("[Video]\r\nScreenWidth=800\r\n[Old]\r\n; comment \0\0\r\nOld=1 \0\r\n", 56),
     };
     const std::string reference = folder_ + "\\reference.ini";
     for (const std::string& shape : shapes) {
@@ -212,6 +216,25 @@ TEST_F(ProfileWriterTest, SavesThatWorkedBeforeWriteTheSameBytes)
         EXPECT_EQ(ReadFile(settings_), ReadFile(reference));
     }
     DeleteFileA(reference.c_str());
+}
+
+// A value comes back whole at every length, quoted or not, also where it meets the edge of the
+// buffer it is read into (1,024 characters, then doubled): the platform strips the quotes after
+// the copy, so a cut quoted value comes back two short of the buffer, not one.
+TEST_F(ProfileWriterTest, ReadStringGivesEveryValueWhole)
+{
+    TIniFile ini(settings_, SystemProfileFunctions());
+    for (const std::size_t edge : {1024u, 2048u, 4096u}) {
+        for (std::size_t length = edge - 4; length <= edge + 1; ++length) {
+            const std::string inner(length - 2, 'v');
+            for (const std::string& value : {std::string(length, 'v'), "\"" + inner + "\"", "'" + inner + "'"}) {
+                SCOPED_TRACE(value.substr(0, 1) + " " + std::to_string(length));
+                WriteFile(settings_, "[Video]\r\nName=" + value + "\r\n");
+                ini.UpdateFile();
+                EXPECT_EQ(ini.ReadString("Video", "Name", ""), value[0] == 'v' ? value : inner);
+            }
+        }
+    }
 }
 
 // The profile functions keep a copy of a file they have read and answer from it while the file's
