@@ -2,9 +2,9 @@
 # Runs every test: the native unit tests, the check of what the program imports, then the
 # Windows build's unit and end-to-end tests under Wine and a virtual display, on the 32-bit
 # tolvimar.exe that ships, as an ordinary user. Where the kernel runs no 32-bit programs they run
-# on two emulated machines, for two generations of Wine: Debian 12's Wine 8 (the unit suite and
-# the end-to-end suite at 96 and 120 dpi) and Debian 13's Wine 10 (the end-to-end suite at 96
-# and 120 dpi).
+# on two emulated machines, for two generations of Wine, each running the unit suite (with its
+# saves of generated files against the platform's own writer) and the end-to-end suite at 96 and
+# 120 dpi: Debian 12's Wine 8 and Debian 13's Wine 10.
 # Installs what it needs first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,7 +34,7 @@ if scripts/guest/runs-i386; then
   under_wine host -E '^imports$' # this machine's own Wine: the fast path
 else
   under_wine bookworm -E '^imports$'
-  under_wine trixie -R '^e2e_wine'
+  under_wine trixie -E '^imports$'
 fi
 printf 'test: %s\n' "${results[@]}"
 exit $status
