@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -25,10 +26,13 @@ std::vector<std::string> Strings(std::wstring_view list)
 // whose buffer is too small returns its size less one or two: less one for a cut value, less two
 // for a cut list, and less two for a quoted value whose closing quote the cut took (the quotes
 // are stripped after the copy). So only an answer at least three short of the buffer is whole.
+// `size` is where the buffer starts, and is left at the size that held the answer: every call
+// reads a file written in the last two seconds anew, so a list as long as the last one is best
+// asked for once.
 template <class Call>
-std::wstring Filled(Call call)
+std::wstring Filled(DWORD& size, Call call)
 {
-    for (DWORD size = 1024;; size *= 2) {
+    for (size = std::max<DWORD>(size, 1024);; size *= 2) {
         std::wstring buffer(size, L'\0');
         const DWORD length = call(buffer.data(), size);
         if (length + 2 < size || size >= (1u << 26)) {
@@ -54,7 +58,8 @@ public:
     {
         const std::wstring wideSection = Wide(section), wideKey = Wide(key), wideFallback = Wide(fallback),
                            file = Wide(fileName);
-        const std::wstring value = Filled([&](wchar_t* buffer, DWORD size) {
+        DWORD valueSize = 1024;
+        const std::wstring value = Filled(valueSize, [&](wchar_t* buffer, DWORD size) {
             return GetPrivateProfileStringW(wideSection.c_str(), wideKey.c_str(), wideFallback.c_str(), buffer, size,
                                             file.c_str());
         });
@@ -64,7 +69,7 @@ public:
     std::vector<std::string> SectionNames(const std::string& fileName) override
     {
         const std::wstring file = Wide(fileName);
-        return Strings(Filled([&](wchar_t* buffer, DWORD size) {
+        return Strings(Filled(namesSize_, [&](wchar_t* buffer, DWORD size) {
             return GetPrivateProfileSectionNamesW(buffer, size, file.c_str());
         }));
     }
@@ -72,7 +77,7 @@ public:
     std::vector<std::string> SectionLines(const std::string& section, const std::string& fileName) override
     {
         const std::wstring wideSection = Wide(section), file = Wide(fileName);
-        return Strings(Filled([&](wchar_t* buffer, DWORD size) {
+        return Strings(Filled(linesSize_, [&](wchar_t* buffer, DWORD size) {
             return GetPrivateProfileSectionW(wideSection.c_str(), buffer, size, file.c_str());
         }));
     }
@@ -86,6 +91,7 @@ public:
     bool ReadsUtf8Mark() const override { return underWine_; }
 
 private:
+    DWORD namesSize_ = 1024, linesSize_ = 1024; // what held the last answers
     // Wine's ntdll names its version; Windows' has no such export.
     const bool underWine_ = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
 };

@@ -91,57 +91,58 @@ std::u16string DecodedUtf8(std::string_view bytes)
 }
 
 // One read of the file's text, as the profile functions hold it: names and values whole, NULs
-// included. The first section holds the keys before any header.
-struct Entry {
+// included; a header starts a section, and what comes before the first header is a section
+// without a name. One flat list, in the order of the file.
+struct Item {
+    enum Kind { Header, Key, Entry } kind; // a key without '=', or with a value
     std::string_view name;
     std::string_view value;
-    bool hasValue = false;
-};
-struct Section {
-    std::string_view name;
-    std::vector<Entry> entries;
 };
 
-std::vector<Section> Read(std::string_view text)
+std::vector<Item> Read(std::string_view text)
 {
-    std::vector<Section> sections(1);
+    std::vector<Item> items;
+    items.reserve(text.size() / 16);
     bool emptyBefore = false; // the section's last key has an empty name, or one that starts with a NUL
+    const auto isEnd = [](char c) { return c == '\r' || c == '\n'; };
     while (!text.empty()) {
-        const std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
+        const std::size_t end = std::find_if(text.begin(), text.end(), isEnd) - text.begin();
         const std::string_view line = Trimmed(text.substr(0, end));
-        text.remove_prefix(std::min(text.find_first_not_of("\r\n", end), text.size()));
+        text.remove_prefix(std::find_if_not(text.begin() + end, text.end(), isEnd) - text.begin());
         if (line.empty())
             continue;
         if (const std::size_t close = line.rfind(']'); line.front() == '[' && close != std::string_view::npos) {
-            sections.push_back(Section{Trimmed(line.substr(1, close - 1)), {}});
+            items.push_back(Item{Item::Header, Trimmed(line.substr(1, close - 1)), {}});
             emptyBefore = false;
             continue;
         }
-        Entry entry{line, {}, false};
-        if (const std::size_t equals = line.find('='); equals != std::string_view::npos) {
-            entry = Entry{TrimmedBack(line.substr(0, equals)), TrimmedFront(line.substr(equals + 1)), true};
-        }
-        if (entry.name.empty() && emptyBefore)
+        Item item{Item::Key, line, {}};
+        if (const std::size_t equals = line.find('='); equals != std::string_view::npos)
+            item = Item{Item::Entry, TrimmedBack(line.substr(0, equals)), TrimmedFront(line.substr(equals + 1))};
+        if (item.name.empty() && emptyBefore)
             continue;
-        emptyBefore = entry.name.empty() || entry.name.front() == '\0';
-        sections.back().entries.push_back(entry);
+        emptyBefore = item.name.empty() || item.name.front() == '\0';
+        items.push_back(item);
     }
-    return sections;
+    return items;
 }
 
 // The text one rewrite makes of what was read: everything up to its NULs, CRLF line ends.
-std::string Written(const std::vector<Section>& sections)
+std::string Written(const std::vector<Item>& items, std::size_t sizeHint)
 {
     std::string text;
-    for (const Section& section : sections) {
-        if (const std::string_view name = UpToNul(section.name); !name.empty())
-            text.append("[").append(name).append("]\r\n");
-        for (const Entry& entry : section.entries) {
-            text.append(UpToNul(entry.name));
-            if (entry.hasValue)
-                text.append("=").append(UpToNul(entry.value));
-            text.append("\r\n");
+    text.reserve(sizeHint + sizeHint / 8);
+    for (const Item& item : items) {
+        const std::string_view name = UpToNul(item.name);
+        if (item.kind == Item::Header) {
+            if (!name.empty())
+                text.append("[").append(name).append("]\r\n");
+            continue;
         }
+        text.append(name);
+        if (item.kind == Item::Entry)
+            text.append("=").append(UpToNul(item.value));
+        text.append("\r\n");
     }
     return text;
 }
@@ -181,17 +182,18 @@ std::string ProfileDecoded(std::string_view bytes, Utf8Mark mark)
 
 std::vector<ProfileSection> ProfileSections(std::string_view bytes, Utf8Mark mark)
 {
-    const std::string once = Written(Read(ProfileDecoded(bytes, mark)));
+    const std::string text = ProfileDecoded(bytes, mark);
+    const std::string once = Written(Read(text), text.size());
     // Read again: after one rewrite there is no NUL left to cut and no header of an empty name.
-    std::vector<ProfileSection> sections;
-    for (const Section& section : Read(once)) {
-        ProfileSection& out = sections.emplace_back(ProfileSection{std::string(section.name), {}});
-        out.lines.reserve(section.entries.size());
-        for (const Entry& entry : section.entries) {
-            std::string& line = out.lines.emplace_back(entry.name);
-            if (entry.hasValue)
-                line.append("=").append(entry.value);
+    std::vector<ProfileSection> sections(1);
+    for (const Item& item : Read(once)) {
+        if (item.kind == Item::Header) {
+            sections.push_back(ProfileSection{std::string(item.name), {}});
+            continue;
         }
+        std::string& line = sections.back().lines.emplace_back(item.name);
+        if (item.kind == Item::Entry)
+            line.append("=").append(item.value);
     }
     return sections;
 }

@@ -4,7 +4,6 @@
 #include "SysUtils.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <vector>
 
 namespace resolution {
@@ -31,37 +30,52 @@ ReaderView ViewOf(const TIniFile& ini)
     return ReaderView{ini.ReadSections(), ini.ReadSectionValues(kVideoSection)};
 }
 
-// Each of `wanted` is in `have`, one for one.
+// Each of `wanted` is in `have`, one for one and in the same order: the profile functions keep the
+// order of a file's sections and of each section's lines, and add at the end.
 bool HasAll(const std::vector<std::string>& have, const std::vector<std::string>& wanted)
 {
-    std::unordered_map<std::string_view, std::size_t> count;
-    for (const std::string& line : have)
-        ++count[line];
+    auto at = have.begin();
     for (const std::string& line : wanted) {
-        const auto found = count.find(line);
-        if (found == count.end() || found->second == 0)
+        at = std::find(at, have.end(), line);
+        if (at == have.end())
             return false;
-        --found->second;
+        ++at;
     }
     return true;
+}
+
+// The first entry of this key: the one the profile functions read and write.
+std::vector<std::string>::const_iterator FirstOf(const std::vector<std::string>& lines, std::string_view key)
+{
+    return std::find_if(lines.begin(), lines.end(),
+                        [&](const std::string& line) { return SameProfileName(ProfileKey(line), key); });
 }
 
 // The lines without the first entry of each of the two keys: the entries the save replaces.
 std::vector<std::string> WithoutTheTwoKeys(std::vector<std::string> lines)
 {
     for (const char* key : {kWidthKey, kHeightKey}) {
-        const auto found = std::find_if(lines.begin(), lines.end(),
-                                        [&](const std::string& line) { return SameProfileName(ProfileKey(line), key); });
-        if (found != lines.end())
+        if (const auto found = FirstOf(lines, key); found != lines.end())
             lines.erase(found);
     }
     return lines;
 }
 
+// The entries of Video hold this key's first entry with this value.
+bool Holds(const std::vector<std::string>& video, std::string_view key, std::string_view value)
+{
+    const auto found = FirstOf(video, key);
+    if (found == video.end())
+        return false;
+    const std::string_view entry = *found;
+    const std::size_t equals = ProfileKey(entry).size();
+    return equals < entry.size() && entry.substr(equals + 1) == value;
+}
+
 // Every line of the old file is still in its section of the new one, the two keys' own aside:
 // the same sections in the same order (a Video section added at the end where there was none),
-// each still holding its lines. This sees what no reader shows: a comment, a section hidden
-// behind an earlier one of its name, a line moved to another section.
+// each still holding its lines in their order. This sees what no reader shows: a comment, a
+// section hidden behind an earlier one of its name, a line moved to another section.
 bool LinesKept(const std::vector<ProfileSection>& before, const std::vector<ProfileSection>& after)
 {
     const auto isVideo = [](const ProfileSection& section) { return SameProfileName(section.name, kVideoSection); };
@@ -73,7 +87,7 @@ bool LinesKept(const std::vector<ProfileSection>& before, const std::vector<Prof
         if (after[i].name != before[i].name)
             return false;
         const bool written = before.begin() + static_cast<std::ptrdiff_t>(i) == video;
-        if (!HasAll(after[i].lines, written ? WithoutTheTwoKeys(before[i].lines) : before[i].lines))
+        if (!(written ? HasAll(after[i].lines, WithoutTheTwoKeys(before[i].lines)) : HasAll(after[i].lines, before[i].lines)))
             return false;
     }
     return true;
@@ -83,10 +97,9 @@ bool SaveHolds(const TIniFile& ini, const Snapshot& before, const ReaderView& ea
                std::string_view width, std::string_view height, Utf8Mark mark)
 {
     // What the profile functions read: the two new values, and what they read before.
-    if (ini.ReadString(kVideoSection, kWidthKey, "") != width || ini.ReadString(kVideoSection, kHeightKey, "") != height)
-        return false;
     const ReaderView now = ViewOf(ini);
-    if (!HasAll(now.names, earlier.names) || !HasAll(now.video, WithoutTheTwoKeys(earlier.video)))
+    if (!Holds(now.video, kWidthKey, width) || !Holds(now.video, kHeightKey, height) ||
+        !HasAll(now.names, earlier.names) || !HasAll(now.video, WithoutTheTwoKeys(earlier.video)))
         return false;
     return LinesKept(ProfileSections(before.bytes, mark), ProfileSections(after, mark));
 }
