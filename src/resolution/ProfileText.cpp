@@ -156,7 +156,7 @@ bool SameProfileName(std::string_view a, std::string_view b)
 
 std::string_view ProfileKey(std::string_view entry)
 {
-    return entry.substr(0, entry.find('='));
+    return TrimmedBack(entry.substr(0, entry.find('=')));
 }
 
 std::string ProfileDecoded(std::string_view bytes, Utf8Mark mark)

@@ -45,7 +45,8 @@ bool IsProfileBlank(char c);
 // Letter case ignored, for ASCII letters only, as the profile functions compare names.
 bool SameProfileName(std::string_view a, std::string_view b);
 
-// The key part of an entry line: up to its first '='.
+// The key of an entry line: up to its first '=', without the blanks before it. (A line as the
+// reader gives it may end its key in blanks that stood before a NUL; the next rewrite trims them.)
 std::string_view ProfileKey(std::string_view entry);
 
 // A section as the profile functions hold it once they have rewritten the file twice: its name

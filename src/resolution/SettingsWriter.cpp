@@ -68,8 +68,8 @@ bool Holds(const std::vector<std::string>& video, std::string_view key, std::str
     if (found == video.end())
         return false;
     const std::string_view entry = *found;
-    const std::size_t equals = ProfileKey(entry).size();
-    return equals < entry.size() && entry.substr(equals + 1) == value;
+    const std::size_t equals = entry.find('=');
+    return equals != std::string_view::npos && entry.substr(equals + 1) == value;
 }
 
 // Every line of the old file is still in its section of the new one, the two keys' own aside:

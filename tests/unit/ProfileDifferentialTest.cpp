@@ -61,7 +61,8 @@ struct Sample {
 
     // A NUL makes the platform's writer lose what its own reader saw (a key that starts with one
     // turns into an empty key, dropped after another), and what it leaves depends on whether its
-    // two writes were one round or two; either outcome then passes.
+    // two writes were one round or two: a save then passes with what the reader reads as the
+    // platform's save does.
     bool HasNul() const
     {
         return std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.find('\0') != l.npos; });
@@ -462,11 +463,20 @@ public:
         WritePrivateProfileStringW(L"tolvimar probe", L"k", L"v", rewrittenFile.c_str());
         WritePrivateProfileStringW(L"tolvimar probe", nullptr, nullptr, rewrittenFile.c_str());
 
-        // Did the platform's writer lose anything?
+        // Did the platform's writer lose anything, or leave values its reader does not read?
         std::string loss;
         MakeOld(platformPath);
+        for (const auto& [key, value] : {std::pair{L"ScreenWidth", sample.width}, std::pair{L"ScreenHeight", sample.height}}) {
+            const std::wstring read = Answer([&](wchar_t* b, DWORD n) {
+                return GetPrivateProfileStringW(L"Video", key, L"", b, n, platformFile.c_str());
+            });
+            if (Narrow(read.c_str()) != value)
+                loss = "the new value of " + Narrow(key) + ": its reader reads \"" + Narrow(read.c_str()) + "\"";
+        }
         const ReaderView after = ReadByThePlatform(platformPath);
         for (const auto& [name, entries] : before) {
+            if (!loss.empty())
+                break;
             const auto now = after.find(name);
             if (now == after.end()) {
                 loss = "the section [" + Narrow(name) + "]";
@@ -495,7 +505,7 @@ public:
             return "refused with \"" + *error + "\"";
         if (program != bytes)
             return "refused, but the file is not as it was:\n  now: " + Shown(program);
-        if (loss.empty() && !either)
+        if (loss.empty())
             return "refused, though the platform's writer lost nothing and saved:\n  " + Shown(platform);
         return std::nullopt;
     }
@@ -562,7 +572,7 @@ TEST(ProfileDifferential, TheSaveIsThePlatformsOrARefusalThePlatformJustifies)
                       << Shown(smallest.Bytes()) << "\n  which gives: " << differential.Judge(smallest).value_or("no fault");
     }
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::cout << "profile differential: seeds " << first << " to " << first + files - 1 << ": "
+    std::cout << "profile differential: seeds " << first << " to " << first + saved + refused - 1 << ": "
               << saved << " saved, " << refused << " refused (" << refusedForLoss
               << " where the platform's writer lost something); " << withNul << " files hold a NUL; " << seconds
               << " s\n";

@@ -198,9 +198,11 @@ TEST_F(ProfileWriterTest, SavesThatWorkedBeforeWriteTheSameBytes)
         "[Options]\r\nGameSpeed=2\r\n[]\r\nOrphan=1\r\n[Video]\r\n=a\r\n=b\r\nScreenWidth=800\r\n",
         "[Video]\r\nScreenWidth=800\r\n[Audio]\r\nVolume=1\r\n[video]\r\nScreenWidth=640\r\n",
         // Found by the generated files of ProfileDifferentialTest: a name typed in Latin-1 in a
-        // UTF-8 file, and a blank before a NUL, which the second of the two writes trims.
+        // UTF-8 file, a blank before a NUL, which the second of the two writes trims, and so a key
+        // of the two that only the second write finds.
         "\xEF\xBB\xBF[MultiPlayer]\r\nHandle=Ren\xE9\x92s\r\n[Video]\r\nScreenWidth=800\r\n",
         std::string("[Video]\r\nScreenWidth=800\r\n[Old]\r\n; comment \0\0\r\nOld=1 \0\r\n", 56),
+        std::string("[Video]\r\n\tScreenHeight\t\v \0=\r\nX=1\r\n", 34),
     };
     const std::string reference = folder_ + "\\reference.ini";
     for (const std::string& shape : shapes) {

@@ -247,6 +247,7 @@ const struct {
     {"a Latin-1 name in a file with a UTF-8 mark",
      "\xEF\xBB\xBF[MultiPlayer]\r\nHandle=Ren\xE9\x92s \xED\xA0\x80\xF4\x90\x80\x80\r\n[Video]\r\nScreenWidth=800\r\n"},
     {"a blank before a NUL", Bytes("[Video]\r\nScreenWidth=800\r\n[Old]\r\n; comment \0\0\r\nOld=1 \0\r\n")},
+    {"a key of the two whose name ends in blanks before a NUL", Bytes("[Video]\r\n\tScreenHeight\t\v \0=\r\nX=1\r\n")},
     {"a UTF-16 file of an odd number of bytes", Bytes("\xFF\xFE[\0V\0i\0d\0e\0o\0]\0\r\0\n\0X\0=\0\x31\0\n")},
 };
 
