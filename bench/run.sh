@@ -2,7 +2,8 @@
 # The benchmark: start-up time, file size and peak memory of tolvimar.exe against two yardsticks
 # built with the same toolchain and flags and started the same way under Wine: a Win32 program
 # that only opens one empty window, and the program's own window written straight on Win32 (the
-# target). Prints the figures and writes them to bench/report.md.
+# target); and the time a save takes against the size of sun.ini, beside the platform writer's
+# own two writes on the same files. Prints the figures and writes them to bench/report.md.
 #   bash bench/run.sh [RUNS]          RUNS of each program, interleaved (default 25)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,7 +14,8 @@ unset DISPLAY # a virtual display of its own, as in the tests
 # Everything is measured on the shipped 32-bit build: under Debian's wine32 where the kernel runs
 # 32-bit programs, otherwise under wine32 on the emulated i386 machine.
 cmake --preset windows >/dev/null
-cmake --build --preset windows --target tolvimar bare_window bare_form bench_launch >/dev/null
+cmake --build --preset windows --target tolvimar bare_window bare_form bench_launch save_time >/dev/null
+save_runs=5
 build_note="the shipped 32-bit build under Debian's wine32"
 if ! scripts/guest/runs-i386; then
   build_note+=" on an emulated i386 machine (qemu-system-i386, software emulation, as this kernel
@@ -26,13 +28,17 @@ program_size=$(size_of build/windows/src/tolvimar.exe)
 bare_size=$(size_of build/windows/bench/bare_window.exe)
 form_size=$(size_of build/windows/bench/bare_form.exe)
 
-echo "bench: $runs interleaved runs of each under Wine..."
-output=$(scripts/guest/i386-run bash -c 'wine --version && exec scripts/wine/run "$@"' wine-run \
+echo "bench: $runs interleaved runs of each under Wine, then the save time..."
+output=$(scripts/guest/i386-run bash -c 'wine --version && scripts/wine/run "$@" &&
+  echo "save time:" && exec scripts/wine/run build/windows/bench/save_time.exe '"$save_runs" wine-run \
   build/windows/bench/bench_launch.exe "$runs" build/windows/src/tolvimar.exe build/windows/bench/bare_window.exe \
   build/windows/bench/bare_form.exe |
   tr -d '\r')
 wine_version=$(grep -m1 '^wine-' <<<"$output")
-table=$(grep '^|' <<<"$output")
+table=$(sed '/^save time:/q' <<<"$output" | grep '^|')
+save_table=$(sed -n '/^save time:/,$p' <<<"$output" | grep '^|')
+[ -n "$save_table" ] || { echo "bench: the save time was not measured" >&2; exit 1; }
+save_ratio=$(grep '^| 20000 ' <<<"$save_table" | awk -F'|' '{gsub(/ /, "", $6); print $6}')
 field() { grep "^| $1 " <<<"$table" | awk -F'|' -v n="$2" '{gsub(/ /, "", $n); print $n}'; }
 time_ratio=$(field tolvimar.exe 7)
 working_set_difference=$(field tolvimar.exe 10)
@@ -53,6 +59,7 @@ time_ok=$(awk -v r="$time_ratio" 'BEGIN {print (r <= 1.02)}')
 size_ok=$(awk -v s="$program_size" 'BEGIN {print (s <= 256 * 1024)}')
 working_set_ok=$(awk -v d="$working_set_difference" 'BEGIN {print (d + 0 <= 256)}')
 private_ok=$(awk -v d="$private_difference" 'BEGIN {print (d + 0 <= 256)}')
+save_ok=$(awk -v r="$save_ratio" 'BEGIN {print (r != "" && r <= 3)}')
 
 report=$(cat <<REPORT
 # Benchmark: tolvimar.exe against its own window written bare
@@ -105,8 +112,26 @@ Of the shipped 32-bit build, stripped.
 | stripped tolvimar.exe of 256 KB or less | $((program_size / 1024)) KB | $(verdict "$size_ok") |
 | peak working set within 256 KB of the bare window's | $working_set_difference KB | $(verdict "$working_set_ok") |
 | peak private memory within 256 KB of the bare window's | $private_difference KB | $(verdict "$private_ok") |
+| a save of 20,000 sections within 3 times the platform writer's own two writes | $save_ratio | $(verdict "$save_ok") |
 
 "The bare window" here is the program's window written bare.
+
+## Save time against the size of sun.ini
+
+Measured by \`save_time.exe\` (bench/save_time.cpp: the program's own save code, compiled without
+link-time optimisation as the tests are) on the same machine, in the same Wine. Each file is a
+player's \`sun.ini\` (\`[Video]\` its third section) followed by sections of three keys, an hour old when
+saved, as a player's file is; each time is the median of $save_runs saves of a fresh copy. "The
+platform writer's two writes" is \`WritePrivateProfileStringW\` of \`ScreenWidth\`, then
+\`ScreenHeight\`, alone; "the program's save" is the whole of what Save & Exit does to the file:
+keep its bytes, flush the platform's copy, read the section names and \`[Video]\` through the
+platform, the same two writes, flush, read back through the platform, read the file and judge
+its lines section by section. The last column is what reading every section's entries once
+through the platform costs (\`GetPrivateProfileSectionW\` per section, on the old file, so the
+platform answers from its copy); the save no longer does that, as each call looks the section up
+by name again.
+
+$save_table
 
 REPORT
 )
@@ -115,6 +140,7 @@ costs=$(sed -n '/^## What costs/,$p' bench/report.md 2>/dev/null || true)
 [ -n "$costs" ] && report+=$'\n\n'"$costs"
 printf '%s\n' "$report" >bench/report.md
 printf '%s\n' "$table"
+printf '%s\n' "$save_table"
 echo "bench: against one empty window: start-up $empty_time_ratio, working set $empty_working_set_difference KB, private $empty_private_difference KB"
 echo "bench: tolvimar.exe $program_size bytes, bare_form.exe $form_size bytes, bare_window.exe $bare_size bytes"
 echo "bench: report written to bench/report.md"
