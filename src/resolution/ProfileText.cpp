@@ -147,6 +147,28 @@ std::string Written(const std::vector<Item>& items, std::size_t sizeHint)
     return text;
 }
 
+// The file's text as the profile functions decode it, UTF-8 (WTF-8 for unpaired surrogates of a
+// UTF-16 file); bytes without a mark stay as they are.
+std::string Decoded(std::string_view bytes, Utf8Mark mark)
+{
+    const auto starts = [&](std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; };
+    if (mark == Utf8Mark::Read && starts("\xEF\xBB\xBF"))
+        return Utf8FromUtf16(DecodedUtf8(bytes.substr(3)));
+    const bool little = starts("\xFF\xFE");
+    if (!little && !starts("\xFE\xFF"))
+        return std::string(bytes);
+    std::u16string wide;
+    wide.reserve(bytes.size() / 2);
+    std::size_t i = 2;
+    for (; i + 1 < bytes.size(); i += 2) {
+        const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+        wide += static_cast<char16_t>(little ? (b << 8 | a) : (a << 8 | b));
+    }
+    if (i < bytes.size()) // an odd last byte, with a zero byte beyond the file
+        wide += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]));
+    return Utf8FromUtf16(wide);
+}
+
 } // namespace
 
 bool SameProfileName(std::string_view a, std::string_view b)
@@ -159,30 +181,9 @@ std::string_view ProfileKey(std::string_view entry)
     return TrimmedBack(entry.substr(0, entry.find('=')));
 }
 
-std::string ProfileDecoded(std::string_view bytes, Utf8Mark mark)
-{
-    const auto starts = [&](std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; };
-    if (mark == Utf8Mark::Read && starts("\xEF\xBB\xBF"))
-        return Utf8FromUtf16(DecodedUtf8(bytes.substr(3)));
-    const bool little = starts("\xFF\xFE");
-    if (!little && !starts("\xFE\xFF"))
-        return std::string(bytes);
-    std::u16string wide;
-    wide.reserve(bytes.size() / 2);
-    for (std::size_t i = 2; i < bytes.size(); i += 2) {
-        const auto a = static_cast<unsigned char>(bytes[i]);
-        const auto b = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
-        if (i + 1 == bytes.size())
-            wide += static_cast<char16_t>(a); // an odd last byte, with a zero byte beyond the file
-        else
-            wide += static_cast<char16_t>(little ? (b << 8 | a) : (a << 8 | b));
-    }
-    return Utf8FromUtf16(wide);
-}
-
 std::vector<ProfileSection> ProfileSections(std::string_view bytes, Utf8Mark mark)
 {
-    const std::string text = ProfileDecoded(bytes, mark);
+    const std::string text = Decoded(bytes, mark);
     const std::string once = Written(Read(text), text.size());
     // Read again: after one rewrite there is no NUL left to cut and no header of an empty name.
     std::vector<ProfileSection> sections(1);

@@ -40,8 +40,6 @@ namespace resolution {
 
 enum class Utf8Mark { Read, Ignored };
 
-bool IsProfileBlank(char c);
-
 // Letter case ignored, for ASCII letters only, as the profile functions compare names.
 bool SameProfileName(std::string_view a, std::string_view b);
 
@@ -59,9 +57,5 @@ struct ProfileSection {
 
 // The file's sections in the order of the file, the unnamed first one included.
 std::vector<ProfileSection> ProfileSections(std::string_view bytes, Utf8Mark mark);
-
-// The file's text as the profile functions decode it, UTF-8 (WTF-8 for unpaired surrogates of a
-// UTF-16 file); bytes without a mark stay as they are.
-std::string ProfileDecoded(std::string_view bytes, Utf8Mark mark);
 
 } // namespace resolution
