@@ -419,7 +419,7 @@ public:
     explicit Differential(std::string folder) : folder_(std::move(folder)) {}
 
     // Of the last judged save: whether it was saved, and whether the platform's writer lost something.
-    bool saved = false, lost = false;
+    bool saved = false, writerLost = false;
 
     // What is wrong with the program's save of this file, if anything.
     std::optional<std::string> Judge(const Sample& sample)
@@ -492,7 +492,7 @@ public:
 
         const bool either = sample.HasNul();
         saved = !error;
-        lost = !loss.empty();
+        writerLost = !loss.empty();
         if (!error) {
             if (program != platform && !(either && ReadByThePlatform(programPath) == after))
                 return "saved, but not as the platform's writer saves it:\n  program:  " + Shown(program) +
@@ -560,7 +560,7 @@ TEST(ProfileDifferential, TheSaveIsThePlatformsOrARefusalThePlatformJustifies)
         const Sample sample = Generator(seed).Next();
         const std::optional<std::string> fault = differential.Judge(sample);
         ++(differential.saved ? saved : refused);
-        refusedForLoss += !differential.saved && differential.lost;
+        refusedForLoss += !differential.saved && differential.writerLost;
         withNul += sample.HasNul();
         if (!fault)
             continue;
