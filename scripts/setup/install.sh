@@ -12,12 +12,14 @@ SUDO=
 packages=(
   cmake ninja-build g++ googletest libgtest-dev dpkg-dev
   g++-mingw-w64-i686-win32 binutils-mingw-w64-i686 zip unzip
+  g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 wine wine64 fonts-wine xvfb xauth
+  clang libclang-rt-14-dev
 )
 # Where the kernel runs 32-bit programs, Debian's wine32 runs the shipped program here; elsewhere
 # an emulated i386 machine with its own wine32 does (scripts/guest/image).
 if "$here/scripts/guest/runs-i386"; then
   runs_i386=1
-  packages+=(wine wine32:i386 fonts-wine xvfb xauth x11-utils imagemagick)
+  packages+=(wine32:i386 x11-utils imagemagick)
 else
   runs_i386=
   packages+=(qemu-system-x86 qemu-user-static debootstrap e2fsprogs)
@@ -111,6 +113,7 @@ build_jpeg() { # arch
   rm -rf "$src"
 }
 build_jpeg i686
+build_jpeg x86_64 # for the 64-bit build of the unit suite
 if [ -z "$runs_i386" ]; then
   echo "setup: this kernel runs no 32-bit programs: the Wine tests run on emulated i386 machines"
   # Debian 12 with Wine 8, then Debian 13 with Wine 10, which boots the first one's kernel.

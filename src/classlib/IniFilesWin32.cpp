@@ -1,6 +1,7 @@
 // The profile functions on Windows: the wide *PrivateProfile* functions.
 #include "IniFiles.h"
 
+#include "ProfileAnswer.h"
 #include "WideText.h"
 
 #include <windows.h>
@@ -22,26 +23,6 @@ std::vector<std::string> Strings(std::wstring_view list)
     return strings;
 }
 
-// What a profile function fills in, in a buffer that grows until it holds everything. A function
-// whose buffer is too small returns its size less one or two: less one for a cut value, less two
-// for a cut list, and less two for a quoted value whose closing quote the cut took (the quotes
-// are stripped after the copy). So only an answer at least three short of the buffer is whole.
-// `size` is where the buffer starts, and is left at the size that held the answer: every call
-// reads a file written in the last two seconds anew, so a list as long as the last one is best
-// asked for once.
-template <class Call>
-std::wstring Filled(DWORD& size, Call call)
-{
-    for (size = std::max<DWORD>(size, 1024);; size *= 2) {
-        std::wstring buffer(size, L'\0');
-        const DWORD length = call(buffer.data(), size);
-        if (length + 2 < size || size >= (1u << 26)) {
-            buffer.resize(length + 1); // the list's last NUL stays
-            return buffer;
-        }
-    }
-}
-
 // The wide functions: the path must reach the file system as it is, not as the ANSI code page
 // would spell it. They write a file in the encoding it already has.
 class Win32ProfileFunctions final : public ProfileFunctions {
@@ -58,8 +39,8 @@ public:
     {
         const std::wstring wideSection = Wide(section), wideKey = Wide(key), wideFallback = Wide(fallback),
                            file = Wide(fileName);
-        DWORD valueSize = 1024;
-        const std::wstring value = Filled(valueSize, [&](wchar_t* buffer, DWORD size) {
+        std::uint32_t valueSize = 1024;
+        const std::wstring value = ProfileAnswer(valueSize, [&](wchar_t* buffer, DWORD size) {
             return GetPrivateProfileStringW(wideSection.c_str(), wideKey.c_str(), wideFallback.c_str(), buffer, size,
                                             file.c_str());
         });
@@ -69,7 +50,7 @@ public:
     std::vector<std::string> SectionNames(const std::string& fileName) override
     {
         const std::wstring file = Wide(fileName);
-        return Strings(Filled(namesSize_, [&](wchar_t* buffer, DWORD size) {
+        return Strings(ProfileAnswer(namesSize_, [&](wchar_t* buffer, DWORD size) {
             return GetPrivateProfileSectionNamesW(buffer, size, file.c_str());
         }));
     }
@@ -77,7 +58,7 @@ public:
     std::vector<std::string> SectionLines(const std::string& section, const std::string& fileName) override
     {
         const std::wstring wideSection = Wide(section), file = Wide(fileName);
-        return Strings(Filled(linesSize_, [&](wchar_t* buffer, DWORD size) {
+        return Strings(ProfileAnswer(linesSize_, [&](wchar_t* buffer, DWORD size) {
             return GetPrivateProfileSectionW(wideSection.c_str(), buffer, size, file.c_str());
         }));
     }
@@ -91,7 +72,7 @@ public:
     bool ReadsUtf8Mark() const override { return underWine_; }
 
 private:
-    DWORD namesSize_ = 1024, linesSize_ = 1024; // what held the last answers
+    std::uint32_t namesSize_ = 1024, linesSize_ = 1024; // what held the last answers
     // Wine's ntdll names its version; Windows' has no such export.
     const bool underWine_ = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
 };

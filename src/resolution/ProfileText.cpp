@@ -32,11 +32,6 @@ std::string_view Trimmed(std::string_view text)
     return TrimmedBack(TrimmedFront(text));
 }
 
-std::string_view UpToNul(std::string_view text)
-{
-    return text.substr(0, text.find('\0'));
-}
-
 char Lower(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -181,13 +176,13 @@ std::string_view ProfileKey(std::string_view entry)
     return TrimmedBack(entry.substr(0, entry.find('=')));
 }
 
-std::vector<ProfileSection> ProfileSections(std::string_view bytes, Utf8Mark mark)
+std::vector<ProfileSection> ProfileSections(std::string_view bytes, Utf8Mark mark, int rounds)
 {
-    const std::string text = Decoded(bytes, mark);
-    const std::string once = Written(Read(text), text.size());
-    // Read again: after one rewrite there is no NUL left to cut and no header of an empty name.
+    std::string text = Decoded(bytes, mark);
+    for (int round = 0; round < rounds; ++round)
+        text = Written(Read(text), text.size());
     std::vector<ProfileSection> sections(1);
-    for (const Item& item : Read(once)) {
+    for (const Item& item : Read(text)) {
         if (item.kind == Item::Header) {
             sections.push_back(ProfileSection{std::string(item.name), {}});
             continue;
@@ -197,6 +192,36 @@ std::vector<ProfileSection> ProfileSections(std::string_view bytes, Utf8Mark mar
             line.append("=").append(item.value);
     }
     return sections;
+}
+
+std::string_view UpToNul(std::string_view text)
+{
+    return text.substr(0, text.find('\0'));
+}
+
+bool ProfileTextIsAnsi(std::string_view bytes, Utf8Mark mark)
+{
+    const auto starts = [&](std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; };
+    return !(mark == Utf8Mark::Read && starts("\xEF\xBB\xBF")) && !starts("\xFF\xFE") && !starts("\xFE\xFF");
+}
+
+std::string_view ProfileTrimmed(std::string_view text)
+{
+    return Trimmed(text);
+}
+
+std::vector<std::string> ProfileRawLines(std::string_view bytes, Utf8Mark mark)
+{
+    const std::string text = Decoded(bytes, mark);
+    std::vector<std::string> lines;
+    const auto isEnd = [](char c) { return c == '\r' || c == '\n'; };
+    for (auto at = text.begin(); at != text.end();) {
+        const auto end = std::find_if(at, text.end(), isEnd);
+        if (end != at)
+            lines.emplace_back(at, end);
+        at = std::find_if_not(end, text.end(), isEnd);
+    }
+    return lines;
 }
 
 } // namespace resolution

@@ -24,10 +24,10 @@
 //   or one that starts with a NUL.
 // - Names and values are kept whole when read but written only up to a NUL; a section whose name
 //   is empty that way is written without its header, so its keys join the section before.
-// - Every write reads and rewrites the whole file, and a save is two writes: what a rewrite
-//   changes, the second read sees (a blank before a NUL survives the first round and is trimmed
-//   in the second). So the file is judged as it stands after two rounds, which change nothing
-//   further.
+// - Every write that changes the file reads and rewrites the whole of it; a write of a value the
+//   file already holds writes nothing. What one rewrite changes, the next read sees (a blank
+//   before a NUL survives the first round and is trimmed in the second), so a file is judged as
+//   it stands after as many rounds as the platform made.
 // - Names match without regard to letter case (ASCII letters only); of two sections or keys of
 //   one name the first wins.
 #pragma once
@@ -47,15 +47,29 @@ bool SameProfileName(std::string_view a, std::string_view b);
 // reader gives it may end its key in blanks that stood before a NUL; the next rewrite trims them.)
 std::string_view ProfileKey(std::string_view entry);
 
-// A section as the profile functions hold it once they have rewritten the file twice: its name
-// (empty for the lines before the first header) and its lines as they are written back, UTF-8:
-// "key=value", or the key alone for a line without '='.
+// A section as the profile functions hold it after `rounds` rewrites of the file: its name (empty
+// for the lines before the first header) and its lines, UTF-8, as the next read takes them:
+// "key=value", or the key alone for a line without '='. With no rewrite, names and values are
+// whole, NULs and all.
 struct ProfileSection {
     std::string name;
     std::vector<std::string> lines;
 };
 
 // The file's sections in the order of the file, the unnamed first one included.
-std::vector<ProfileSection> ProfileSections(std::string_view bytes, Utf8Mark mark);
+std::vector<ProfileSection> ProfileSections(std::string_view bytes, Utf8Mark mark, int rounds);
+
+// A name or value as the functions compare, give and write it: up to its first NUL.
+std::string_view UpToNul(std::string_view text);
+
+// Whether the file is read in the ANSI code page, which the rules take byte by byte: no mark
+// the functions read.
+bool ProfileTextIsAnsi(std::string_view bytes, Utf8Mark mark);
+
+// Without the blanks round it.
+std::string_view ProfileTrimmed(std::string_view text);
+
+// The decoded text's lines as they stand, blanks and all: what lies between runs of line ends.
+std::vector<std::string> ProfileRawLines(std::string_view bytes, Utf8Mark mark);
 
 } // namespace resolution

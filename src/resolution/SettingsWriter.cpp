@@ -4,6 +4,9 @@
 #include "SysUtils.h"
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
 #include <vector>
 
 namespace resolution {
@@ -32,16 +35,36 @@ ReaderView ViewOf(const TIniFile& ini)
 
 // Each of `wanted` is in `have`, one for one and in the same order: the profile functions keep the
 // order of a file's sections and of each section's lines, and add at the end.
-bool HasAll(const std::vector<std::string>& have, const std::vector<std::string>& wanted)
+template <class Same>
+bool HasAll(const std::vector<std::string>& have, const std::vector<std::string>& wanted, Same same)
 {
     auto at = have.begin();
     for (const std::string& line : wanted) {
-        at = std::find(at, have.end(), line);
+        at = std::find_if(at, have.end(), [&](const std::string& h) { return same(h, line); });
         if (at == have.end())
             return false;
         ++at;
     }
     return true;
+}
+
+bool HasAll(const std::vector<std::string>& have, const std::vector<std::string>& wanted)
+{
+    return HasAll(have, wanted, std::equal_to<>());
+}
+
+// Two entries or names as the reader gives them, alike but for blanks round a name or a value:
+// a blank before a NUL reaches the reader, and the next rewrite of the file, which cuts at the
+// NUL, leaves it for the read after to trim.
+bool SameReading(std::string_view a, std::string_view b)
+{
+    const std::size_t ea = a.find('='), eb = b.find('=');
+    if ((ea == std::string_view::npos) != (eb == std::string_view::npos))
+        return false;
+    if (ea == std::string_view::npos)
+        return ProfileTrimmed(a) == ProfileTrimmed(b);
+    return ProfileTrimmed(a.substr(0, ea)) == ProfileTrimmed(b.substr(0, eb)) &&
+           ProfileTrimmed(a.substr(ea + 1)) == ProfileTrimmed(b.substr(eb + 1));
 }
 
 // The first entry of this key: the one the profile functions read and write.
@@ -93,15 +116,152 @@ bool LinesKept(const std::vector<ProfileSection>& before, const std::vector<Prof
     return true;
 }
 
-bool SaveHolds(const TIniFile& ini, const Snapshot& before, const ReaderView& earlier, const std::string& after,
-               std::string_view width, std::string_view height, Utf8Mark mark)
+// What the reader gives of each section it lists, as it reads the sections at this stage: a
+// name and value up to a NUL; neither an empty line nor a comment.
+std::vector<std::string> Given(const ProfileSection& section)
+{
+    std::vector<std::string> entries;
+    for (const std::string& line : section.lines) {
+        const std::size_t equals = line.find('=');
+        const std::string_view key = UpToNul(std::string_view(line).substr(0, equals));
+        if ((key.empty() && equals == std::string::npos) || (!key.empty() && key.front() == ';'))
+            continue;
+        std::string& entry = entries.emplace_back(key);
+        if (equals != std::string::npos)
+            entry.append("=").append(UpToNul(std::string_view(line).substr(equals + 1)));
+    }
+    return entries;
+}
+
+// A text in which each run of characters beyond ASCII counts as one: the form in which an ANSI
+// file's text, which the rules take byte by byte, compares with what the functions read from it
+// through the code page. The rules look at ASCII characters only.
+std::string AsciiShape(std::string_view text)
+{
+    std::string shape;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) < 0x80)
+            shape += text[i];
+        else if (shape.empty() || shape.back() != '\x80')
+            shape += '\x80';
+    }
+    return shape;
+}
+
+// The profile functions read the file before the writes as its rules say they do: the same
+// section names, and the same entries of Video. Where they do not (another platform's functions,
+// or a file the rules cannot know, such as a UTF-16 file whose odd last byte was read together
+// with memory beyond it), the save is judged by its bytes instead.
+bool ReadAsTheRulesSay(const std::vector<ProfileSection>& sections, const ReaderView& read, bool ansi)
+{
+    std::vector<std::string> names;
+    const ProfileSection* video = nullptr;
+    for (std::size_t i = 1; i < sections.size(); ++i) {
+        const std::string_view name = UpToNul(sections[i].name);
+        if (!name.empty())
+            names.emplace_back(name);
+        if (!video && SameProfileName(name, kVideoSection))
+            video = &sections[i];
+    }
+    const std::vector<std::string> entries = video ? Given(*video) : std::vector<std::string>{};
+    const auto same = [ansi](const std::vector<std::string>& ours, const std::vector<std::string>& theirs) {
+        return std::equal(ours.begin(), ours.end(), theirs.begin(), theirs.end(),
+                          [ansi](const std::string& a, const std::string& b) {
+                              return ansi ? AsciiShape(a) == AsciiShape(b) : a == b;
+                          });
+    };
+    return same(names, read.names) && same(entries, read.video);
+}
+
+// Every line of the old file is still in the new one, in its order, but one line of each of the
+// two keys: the rule for a file whose reading the rules do not know. It holds wherever the
+// functions edit a file in place, and refuses where they rewrite what the rules could not read.
+bool BytesKept(std::string_view before, std::string_view after, Utf8Mark mark)
+{
+    const std::vector<std::string> had = ProfileRawLines(before, mark), has = ProfileRawLines(after, mark);
+    bool widthGone = false, heightGone = false;
+    auto at = has.begin();
+    for (const std::string& line : had) {
+        if (const auto found = std::find(at, has.end(), line); found != has.end()) {
+            at = found + 1;
+            continue;
+        }
+        const std::string_view key = ProfileKey(ProfileTrimmed(line));
+        if (!widthGone && SameProfileName(key, kWidthKey))
+            widthGone = true;
+        else if (!heightGone && SameProfileName(key, kHeightKey))
+            heightGone = true;
+        else
+            return false;
+    }
+    return true;
+}
+
+// The sections the reader lists (those with a name up to a NUL), each with the section it finds
+// by that name: the first of the name, letter case aside.
+std::vector<std::pair<const ProfileSection*, const ProfileSection*>> Listed(const std::vector<ProfileSection>& sections)
+{
+    std::map<std::string, const ProfileSection*> first;
+    std::vector<std::pair<const ProfileSection*, const ProfileSection*>> listed;
+    for (const ProfileSection& section : sections) {
+        std::string name(UpToNul(section.name));
+        if (name.empty())
+            continue;
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+        listed.emplace_back(&section, first.try_emplace(name, &section).first->second);
+    }
+    return listed;
+}
+
+// What the reader gives of each section it lists, and of the lines before any header, it still
+// gives: section by section in their order, by name as the reader finds them, the two keys' own
+// entries in Video aside. This sees an entry that a rewrite drops (an empty name after another, once
+// a NUL is cut) and a section that comes to be found behind another of its name (a blank before a
+// NUL trimmed). The work grows with the file: each pair of sections is compared once.
+bool EntriesKept(const std::vector<ProfileSection>& before, const std::vector<ProfileSection>& after)
+{
+    auto had = Listed(before), has = Listed(after);
+    if (has.size() < had.size())
+        return false;
+    had.emplace_back(&before.front(), &before.front()); // the lines before any header
+    has.resize(had.size() - 1);
+    has.emplace_back(&after.front(), &after.front());
+    std::set<std::pair<const ProfileSection*, const ProfileSection*>> compared;
+    for (std::size_t i = 0; i < had.size(); ++i) {
+        if (!compared.insert({had[i].second, has[i].second}).second)
+            continue;
+        std::vector<std::string> wanted = Given(*had[i].second);
+        if (SameProfileName(ProfileTrimmed(UpToNul(had[i].first->name)), kVideoSection))
+            wanted = WithoutTheTwoKeys(wanted); // found as Video after the rewrite, if not before
+        if (!HasAll(Given(*has[i].second), wanted, SameReading))
+            return false;
+    }
+    return true;
+}
+
+struct Judged {
+    Snapshot before;
+    ReaderView earlier;
+    bool rulesHold = false;
+    Utf8Mark mark = Utf8Mark::Read;
+    int rounds = 0; // of the platform's rewrites: one for each write that changed the file
+};
+
+bool SaveHolds(const TIniFile& ini, const Judged& save, const std::string& after, std::string_view width,
+               std::string_view height)
 {
     // What the profile functions read: the two new values, and what they read before.
     const ReaderView now = ViewOf(ini);
     if (!Holds(now.video, kWidthKey, width) || !Holds(now.video, kHeightKey, height) ||
-        !HasAll(now.names, earlier.names) || !HasAll(now.video, WithoutTheTwoKeys(earlier.video)))
+        !HasAll(now.names, save.earlier.names, SameReading) ||
+        !HasAll(now.video, WithoutTheTwoKeys(save.earlier.video), SameReading))
         return false;
-    return LinesKept(ProfileSections(before.bytes, mark), ProfileSections(after, mark));
+    if (!save.rulesHold)
+        return BytesKept(save.before.bytes, after, save.mark);
+    const std::vector<ProfileSection> afterSections = ProfileSections(after, save.mark, 0);
+    return LinesKept(ProfileSections(save.before.bytes, save.mark, save.rounds), afterSections) &&
+           EntriesKept(ProfileSections(save.before.bytes, save.mark, 0), afterSections);
 }
 
 bool IsAsBefore(FileSystem& files, const std::string& path, const Snapshot& before)
@@ -126,10 +286,10 @@ void WriteScreenSize(const std::string& settingsPath, std::string_view width, st
                      ProfileFunctions& profile, FileSystem& files)
 {
     const std::string failure = UnableToWrite(settingsPath);
-    Snapshot before;
-    switch (ReadWholeFile(files, settingsPath, before.bytes)) {
+    Judged save;
+    switch (ReadWholeFile(files, settingsPath, save.before.bytes)) {
     case ReadResult::Read:
-        before.existed = true;
+        save.before.existed = true;
         break;
     case ReadResult::Missing:
         break;
@@ -138,28 +298,36 @@ void WriteScreenSize(const std::string& settingsPath, std::string_view width, st
     }
 
     TIniFile ini(settingsPath, profile);
-    ini.UpdateFile(); // what is read next comes from the disk, not from a copy kept earlier
-    const ReaderView earlier = ViewOf(ini);
-    bool written = false;
     try {
-        ini.WriteString(kVideoSection, kWidthKey, std::string(width));
-        ini.WriteString(kVideoSection, kHeightKey, std::string(height));
-        written = true;
-    } catch (const Exception&) {
-        // Reported below, once the file is as it was.
-    }
-    if (written) {
-        ini.UpdateFile();
-        std::string after;
-        const Utf8Mark mark = profile.ReadsUtf8Mark() ? Utf8Mark::Read : Utf8Mark::Ignored;
-        if (ReadWholeFile(files, settingsPath, after) == ReadResult::Read &&
-            SaveHolds(ini, before, earlier, after, width, height, mark))
+        ini.UpdateFile(); // what is read next comes from the disk, not from a copy kept earlier
+        save.earlier = ViewOf(ini);
+        save.mark = profile.ReadsUtf8Mark() ? Utf8Mark::Read : Utf8Mark::Ignored;
+        save.rulesHold = ReadAsTheRulesSay(ProfileSections(save.before.bytes, save.mark, 0), save.earlier,
+                                           ProfileTextIsAnsi(save.before.bytes, save.mark));
+        std::string now = save.before.bytes;
+        bool exists = save.before.existed;
+        for (const auto& [key, value] : {std::pair{kWidthKey, width}, std::pair{kHeightKey, height}}) {
+            ini.WriteString(kVideoSection, key, std::string(value));
+            // Dropping the functions' copy makes the next write read the file anew, whatever the
+            // time between them: each write that changes the file is one round of reading and
+            // rewriting it, and one that finds its value already set is none.
+            ini.UpdateFile();
+            std::string bytes;
+            if (ReadWholeFile(files, settingsPath, bytes) != ReadResult::Read)
+                throw Exception(failure);
+            save.rounds += !exists || bytes != now;
+            now = std::move(bytes);
+            exists = true;
+        }
+        if (SaveHolds(ini, save, now, width, height))
             return;
+    } catch (...) {
+        // Whatever went wrong after a write, running out of memory included, the file goes back.
     }
 
-    if (!PutBack(files, settingsPath, before)) {
-        throw Exception(failure + (before.existed ? ". What it held before could not be put back"
-                                                  : ". The part written could not be removed"));
+    if (!PutBack(files, settingsPath, save.before)) {
+        throw Exception(failure + (save.before.existed ? ". What it held before could not be put back"
+                                                       : ". The part written could not be removed"));
     }
     throw Exception(failure);
 }

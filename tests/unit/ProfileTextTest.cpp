@@ -16,11 +16,12 @@ std::string Bytes(const char (&text)[N])
     return std::string(text, N - 1);
 }
 
-// The sections as the lines of a file: "[name]" before the lines of each named one.
-std::vector<std::string> Flat(std::string_view bytes, Utf8Mark mark = Utf8Mark::Read)
+// The sections as the lines of a file: "[name]" before the lines of each named one; by default
+// as a save of two changed values leaves them, after two rounds.
+std::vector<std::string> Flat(std::string_view bytes, Utf8Mark mark = Utf8Mark::Read, int rounds = 2)
 {
     std::vector<std::string> lines;
-    for (const auto& [name, entries] : ProfileSections(bytes, mark)) {
+    for (const auto& [name, entries] : ProfileSections(bytes, mark, rounds)) {
         if (!name.empty())
             lines.push_back("[" + name + "]");
         lines.insert(lines.end(), entries.begin(), entries.end());
