@@ -1,21 +1,56 @@
 #!/usr/bin/env bash
-# Runs every test: the native unit tests, the check of what the program imports, then the
-# Windows build's unit and end-to-end tests under Wine and a virtual display, on the 32-bit
-# tolvimar.exe that ships, as an ordinary user. Where the kernel runs no 32-bit programs they run
-# on two emulated machines, for two generations of Wine, each running the unit suite (with its
-# saves of generated files against the platform's own writer) and the end-to-end suite at 96 and
-# 120 dpi: Debian 12's Wine 8 and Debian 13's Wine 10.
+# Runs every test, stage by stage, and prints each stage's time:
+#   the native unit tests, and again with AddressSanitizer and UndefinedBehaviorSanitizer;
+#   the fuzzers on the file reader and the save, for a minute;
+#   the reproducibility of the release and the check of what the program imports;
+#   the unit suite built for 64-bit Windows and run by this machine's own wine64, with its
+#   generated files (10,000, from a seed the commit gives), and the save check's own faults,
+#   each of which those files must catch;
+#   on the 32-bit tolvimar.exe that ships, under Wine and a virtual display, as an ordinary user:
+#   the unit suite (with fewer generated files) and the end-to-end suite at 96 and 120 dpi. Where
+#   the kernel runs no 32-bit programs they run on two emulated machines, for two generations of
+#   Wine: Debian 12's Wine 8 and Debian 13's Wine 10.
 # Installs what it needs first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup/install.sh
 unset DISPLAY # the Wine tests bring their own virtual display
 
-cmake --workflow --preset native
-bash tests/reproducible.sh
-cmake --preset windows >/dev/null
-cmake --build --preset windows
-ctest --preset windows -R '^imports$'
+times=()
+started=$SECONDS
+stage() { # NAME COMMAND...
+  local name=$1 start=$SECONDS
+  shift
+  echo "test: === $name"
+  "$@"
+  times+=("$(printf '%5d s  %s' $((SECONDS - start)) "$name")")
+  echo "test: --- $name: $((SECONDS - start)) s"
+}
+
+# The line each run of the generated files prints of what it covered.
+coverage() { # LOG WHERE
+  grep -h 'profile differential:' "$1" | tr -d '\r' | sed "s/^[0-9]*: //; s/^/test: $2: /" || true
+}
+
+stage "set-up" bash scripts/setup/install.sh
+stage "native unit tests" cmake --workflow --preset native
+stage "native unit tests, sanitized" cmake --workflow --preset native-sanitized
+stage "fuzzers" bash tests/fuzz/run.sh 60
+stage "reproducible release" bash tests/reproducible.sh
+windows_build() {
+  cmake --preset windows >/dev/null
+  cmake --build --preset windows
+  ctest --preset windows -R '^imports$'
+}
+stage "32-bit build and its imports" windows_build
+
+wine64_suite() {
+  cmake --preset windows64 >/dev/null
+  cmake --build --preset windows64
+  ctest --preset windows64 -j2
+  coverage build/windows64/Testing/Temporary/LastTest.log "64-bit, $(wine --version)"
+}
+stage "64-bit unit suite under this machine's wine64" wine64_suite
+stage "the save check's faults, caught" bash tests/mutants/run.sh
 
 results=()
 status=0
@@ -27,14 +62,18 @@ under_wine() { # MACHINE CTEST-SELECTION...
     'echo "test: the following results come from $(wine --version) ($(. /etc/os-release; echo "$PRETTY_NAME"))"
      exec ctest --preset windows "$@"' ctest "$@" | tee build/wine-results.log || rc=$?
   version=$(sed -n 's/^test: the following results come from \(.*\)$/\1/p' build/wine-results.log | tr -d '\r')
+  coverage build/windows/Testing/Temporary/LastTest.log "32-bit, ${version:-Wine on $machine}"
   results+=("${version:-Wine on $machine}: $([ $rc -eq 0 ] && echo passed || echo FAILED)")
   [ $rc -eq 0 ] || status=1
 }
 if scripts/guest/runs-i386; then
-  under_wine host -E '^imports$' # this machine's own Wine: the fast path
+  stage "32-bit suites under this machine's Wine" under_wine host -E '^imports$' # the fast path
 else
-  under_wine bookworm -E '^imports$'
-  under_wine trixie -E '^imports$'
+  stage "32-bit suites under Wine 8 (emulated)" under_wine bookworm -E '^imports$'
+  stage "32-bit suites under Wine 10 (emulated)" under_wine trixie -E '^imports$'
 fi
 printf 'test: %s\n' "${results[@]}"
+echo "test: times of the stages:"
+printf 'test: %s\n' "${times[@]}"
+echo "test: all: $((SECONDS - started)) s"
 exit $status

@@ -13,7 +13,7 @@ packages=(
   cmake ninja-build g++ googletest libgtest-dev dpkg-dev
   g++-mingw-w64-i686-win32 binutils-mingw-w64-i686 zip unzip
   g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 wine wine64 fonts-wine xvfb xauth
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev ccache
 )
 # Where the kernel runs 32-bit programs, Debian's wine32 runs the shipped program here; elsewhere
 # an emulated i386 machine with its own wine32 does (scripts/guest/image).

@@ -27,6 +27,9 @@ public:
     // Whether a UTF-8 byte-order mark makes them read the file as UTF-8. Wine's do; Windows'
     // do not, and take the mark as part of the first line.
     virtual bool ReadsUtf8Mark() const = 0;
+    // Whether a write rewrites the whole file from what the functions read of it (Wine's), rather
+    // than edit the key's line in place (Windows', as widely reported).
+    virtual bool RewritesWholeFile() const = 0;
 };
 
 #ifdef _WIN32

@@ -70,6 +70,7 @@ public:
     }
 
     bool ReadsUtf8Mark() const override { return underWine_; }
+    bool RewritesWholeFile() const override { return underWine_; }
 
 private:
     std::uint32_t namesSize_ = 1024, linesSize_ = 1024; // what held the last answers

@@ -176,13 +176,36 @@ std::string_view ProfileKey(std::string_view entry)
     return TrimmedBack(entry.substr(0, entry.find('=')));
 }
 
-std::vector<ProfileSection> ProfileSections(std::string_view bytes, Utf8Mark mark, int rounds)
+namespace {
+
+// The lines of a text the functions wrote, exactly as they stand: a line that starts with '[' and
+// holds a ']' is a header, as the reader takes it; nothing is trimmed or dropped.
+std::vector<Item> AsWritten(std::string_view text)
 {
-    std::string text = Decoded(bytes, mark);
-    for (int round = 0; round < rounds; ++round)
-        text = Written(Read(text), text.size());
+    std::vector<Item> items;
+    items.reserve(text.size() / 16);
+    const auto isEnd = [](char c) { return c == '\r' || c == '\n'; };
+    while (!text.empty()) {
+        const std::size_t end = std::find_if(text.begin(), text.end(), isEnd) - text.begin();
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::find_if_not(text.begin() + end, text.end(), isEnd) - text.begin());
+        if (line.empty())
+            continue;
+        if (const std::size_t close = line.rfind(']'); line.front() == '[' && close != std::string_view::npos)
+            items.push_back(Item{Item::Header, line.substr(1, close - 1), {}});
+        else if (const std::size_t equals = line.find('='); equals != std::string_view::npos)
+            items.push_back(Item{Item::Entry, line.substr(0, equals), line.substr(equals + 1)});
+        else
+            items.push_back(Item{Item::Key, line, {}});
+    }
+    return items;
+}
+
+// The items in sections, each line as the next read takes it: "key=value", or the key alone.
+std::vector<ProfileSection> Sectioned(const std::vector<Item>& items)
+{
     std::vector<ProfileSection> sections(1);
-    for (const Item& item : Read(text)) {
+    for (const Item& item : items) {
         if (item.kind == Item::Header) {
             sections.push_back(ProfileSection{std::string(item.name), {}});
             continue;
@@ -193,6 +216,22 @@ std::vector<ProfileSection> ProfileSections(std::string_view bytes, Utf8Mark mar
     }
     return sections;
 }
+
+} // namespace
+
+std::vector<ProfileSection> ProfileSections(std::string_view bytes, Utf8Mark mark, int rounds)
+{
+    std::string text = Decoded(bytes, mark);
+    for (int round = 0; round < rounds; ++round)
+        text = Written(Read(text), text.size());
+    return Sectioned(rounds == 0 ? Read(text) : AsWritten(text));
+}
+
+std::vector<ProfileSection> ProfileSectionsAsWritten(std::string_view bytes, Utf8Mark mark)
+{
+    return Sectioned(AsWritten(Decoded(bytes, mark)));
+}
+
 
 std::string_view UpToNul(std::string_view text)
 {

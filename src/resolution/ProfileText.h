@@ -48,16 +48,21 @@ bool SameProfileName(std::string_view a, std::string_view b);
 std::string_view ProfileKey(std::string_view entry);
 
 // A section as the profile functions hold it after `rounds` rewrites of the file: its name (empty
-// for the lines before the first header) and its lines, UTF-8, as the next read takes them:
-// "key=value", or the key alone for a line without '='. With no rewrite, names and values are
-// whole, NULs and all.
+// for the lines before the first header) and its lines, UTF-8: "key=value", or the key alone for
+// a line without '='. With no rewrite, as the next read takes them, names and values whole, NULs
+// and all.
 struct ProfileSection {
     std::string name;
     std::vector<std::string> lines;
 };
 
-// The file's sections in the order of the file, the unnamed first one included.
+// The file's sections in the order of the file, the unnamed first one included. After one round
+// or more, its lines as the last rewrite wrote them, nothing trimmed or dropped, for comparing with
+// ProfileSectionsAsWritten of the file the platform wrote.
 std::vector<ProfileSection> ProfileSections(std::string_view bytes, Utf8Mark mark, int rounds);
+
+// The sections of a file the functions wrote, its lines exactly as they stand.
+std::vector<ProfileSection> ProfileSectionsAsWritten(std::string_view bytes, Utf8Mark mark);
 
 // A name or value as the functions compare, give and write it: up to its first NUL.
 std::string_view UpToNul(std::string_view text);

@@ -84,10 +84,13 @@ std::vector<std::string> WithoutTheTwoKeys(std::vector<std::string> lines)
     return lines;
 }
 
-// The entries of Video hold this key's first entry with this value.
+// The entries of Video hold this key's first entry with this value: the entry whose name is the
+// key, as the reader finds it (a name given with blanks that stood before a NUL is another).
 bool Holds(const std::vector<std::string>& video, std::string_view key, std::string_view value)
 {
-    const auto found = FirstOf(video, key);
+    const auto found = std::find_if(video.begin(), video.end(), [&](const std::string& line) {
+        return SameProfileName(std::string_view(line).substr(0, line.find('=')), key);
+    });
     if (found == video.end())
         return false;
     const std::string_view entry = *found;
@@ -151,7 +154,8 @@ std::string AsciiShape(std::string_view text)
 // The profile functions read the file before the writes as its rules say they do: the same
 // section names, and the same entries of Video. Where they do not (another platform's functions,
 // or a file the rules cannot know, such as a UTF-16 file whose odd last byte was read together
-// with memory beyond it), the save is judged by its bytes instead.
+// with memory beyond it), and where the functions edit a file in place instead of rewriting it,
+// the save is judged by its lines as they stand.
 bool ReadAsTheRulesSay(const std::vector<ProfileSection>& sections, const ReaderView& read, bool ansi)
 {
     std::vector<std::string> names;
@@ -253,15 +257,19 @@ bool SaveHolds(const TIniFile& ini, const Judged& save, const std::string& after
 {
     // What the profile functions read: the two new values, and what they read before.
     const ReaderView now = ViewOf(ini);
-    if (!Holds(now.video, kWidthKey, width) || !Holds(now.video, kHeightKey, height) ||
-        !HasAll(now.names, save.earlier.names, SameReading) ||
-        !HasAll(now.video, WithoutTheTwoKeys(save.earlier.video), SameReading))
+    const bool readerHolds = Holds(now.video, kWidthKey, width) && Holds(now.video, kHeightKey, height) &&
+                             HasAll(now.names, save.earlier.names, SameReading) &&
+                             HasAll(now.video, WithoutTheTwoKeys(save.earlier.video), SameReading);
+    if (!readerHolds)
         return false;
     if (!save.rulesHold)
         return BytesKept(save.before.bytes, after, save.mark);
+    // The file's lines by the rules, after as many rounds as the platform made: as the last of them
+    // wrote them, where there was one.
     const std::vector<ProfileSection> afterSections = ProfileSections(after, save.mark, 0);
-    return LinesKept(ProfileSections(save.before.bytes, save.mark, save.rounds), afterSections) &&
-           EntriesKept(ProfileSections(save.before.bytes, save.mark, 0), afterSections);
+    const std::vector<ProfileSection> written = save.rounds == 0 ? afterSections : ProfileSectionsAsWritten(after, save.mark);
+    const bool linesKept = LinesKept(ProfileSections(save.before.bytes, save.mark, save.rounds), written);
+    return linesKept && EntriesKept(ProfileSections(save.before.bytes, save.mark, 0), afterSections);
 }
 
 bool IsAsBefore(FileSystem& files, const std::string& path, const Snapshot& before)
@@ -302,7 +310,7 @@ void WriteScreenSize(const std::string& settingsPath, std::string_view width, st
         ini.UpdateFile(); // what is read next comes from the disk, not from a copy kept earlier
         save.earlier = ViewOf(ini);
         save.mark = profile.ReadsUtf8Mark() ? Utf8Mark::Read : Utf8Mark::Ignored;
-        save.rulesHold = ReadAsTheRulesSay(ProfileSections(save.before.bytes, save.mark, 0), save.earlier,
+        save.rulesHold = profile.RewritesWholeFile() && ReadAsTheRulesSay(ProfileSections(save.before.bytes, save.mark, 0), save.earlier,
                                            ProfileTextIsAnsi(save.before.bytes, save.mark));
         std::string now = save.before.bytes;
         bool exists = save.before.existed;

@@ -4,16 +4,57 @@
 
 #include "Files.h"
 #include "IniFiles.h"
-#include "Unicode.h"
 
 #include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class Fault { None, Fail, Short };
+
+// UTF-16 from UTF-8 and back, the model's own: an unpaired surrogate travels as its three-byte
+// form (WTF-8), as in the program's texts.
+inline std::u16string ModelUtf16(std::string_view text)
+{
+    std::u16string units;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const std::size_t follow = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
+        char32_t c = follow == 0 ? b : b & (0x3F >> follow);
+        for (std::size_t k = 1; k <= follow && i + k < text.size(); ++k)
+            c = c << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        i += follow + 1;
+        if (c >= 0x10000)
+            units += {char16_t(0xD800 + ((c - 0x10000) >> 10)), char16_t(0xDC00 + ((c - 0x10000) & 0x3FF))};
+        else
+            units += char16_t(c);
+    }
+    return units;
+}
+
+inline std::string ModelUtf8(std::u16string_view units)
+{
+    std::string text;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        char32_t c = units[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+        if (c < 0x80) {
+            text += char(c);
+        } else if (c < 0x800) {
+            text += {char(0xC0 | c >> 6), char(0x80 | (c & 0x3F))};
+        } else if (c < 0x10000) {
+            text += {char(0xE0 | c >> 12), char(0x80 | (c >> 6 & 0x3F)), char(0x80 | (c & 0x3F))};
+        } else {
+            text += {char(0xF0 | c >> 18), char(0x80 | (c >> 12 & 0x3F)), char(0x80 | (c >> 6 & 0x3F)),
+                     char(0x80 | (c & 0x3F))};
+        }
+    }
+    return text;
+}
 
 class MemoryFiles final : public FileSystem {
 public:
@@ -138,8 +179,9 @@ private:
     int calls_ = 0;
 };
 
-// Wine's profile functions, modelled from Wine's rules by code of the test's own (never the
-// program's reader, so that where the two disagree a test fails):
+// Wine's profile functions, modelled from Wine's rules (its kernel32/profile.c, read, never
+// copied, and checked against Wine itself by the generated files of ProfileDifferentialTest) by
+// code of the test's own, never the program's, so that where the two disagree a test fails:
 // - reading: a UTF-8 mark (where `readsUtf8Mark`) or a UTF-16 mark sets the encoding, else the
 //   bytes are Latin-1; UTF-8 is decoded as Wine decodes it (Decoded below); lines end at any run
 //   of CR and LF; blanks are 09-0D, 1A and 20, trimmed round lines, section names, keys and
@@ -169,9 +211,9 @@ public:
         if (fault == Fault::Fail)
             return false;
         Tree tree = Current(fileName);
-        std::u16string text = Utf16FromUtf8(value);
+        std::u16string text = ModelUtf16(value);
         text.erase(0, std::min(text.find_first_not_of(kBlanks), text.size()));
-        Key& slot = Slot(tree, Utf16FromUtf8(section), Utf16FromUtf8(key));
+        Key& slot = Slot(tree, ModelUtf16(section), ModelUtf16(key));
         if (slot.value && CutAtNul(*slot.value) == text)
             return true;
         slot.value = text;
@@ -183,10 +225,10 @@ public:
                            const std::string& fileName) override
     {
         const std::optional<Tree> tree = Readable(fileName);
-        if (const Section* found = tree ? Find(*tree, Utf16FromUtf8(section)) : nullptr) {
+        if (const Section* found = tree ? Find(*tree, ModelUtf16(section)) : nullptr) {
             for (const Key& k : found->keys) {
-                if (Same(CutAtNul(k.name), Utf16FromUtf8(key)))
-                    return k.value ? Utf8FromUtf16(CutAtNul(*k.value)) : fallback;
+                if (Same(CutAtNul(k.name), ModelUtf16(key)))
+                    return k.value ? ModelUtf8(CutAtNul(*k.value)) : fallback;
             }
         }
         return fallback;
@@ -198,7 +240,7 @@ public:
         if (const std::optional<Tree> tree = Readable(fileName)) {
             for (const Section& section : tree->sections) {
                 if (!CutAtNul(section.name).empty())
-                    names.push_back(Utf8FromUtf16(CutAtNul(section.name)));
+                    names.push_back(ModelUtf8(CutAtNul(section.name)));
             }
         }
         return Halved(names);
@@ -208,14 +250,14 @@ public:
     {
         std::vector<std::string> lines;
         const std::optional<Tree> tree = Readable(fileName);
-        if (const Section* found = tree ? Find(*tree, Utf16FromUtf8(section)) : nullptr) {
+        if (const Section* found = tree ? Find(*tree, ModelUtf16(section)) : nullptr) {
             for (const Key& k : found->keys) {
                 const std::u16string name = CutAtNul(k.name);
                 if (name.empty() && !k.value)
                     continue;
                 if (!name.empty() && name[0] == u';')
                     continue;
-                lines.push_back(Utf8FromUtf16(k.value ? name + u"=" + CutAtNul(*k.value) : name));
+                lines.push_back(ModelUtf8(k.value ? name + u"=" + CutAtNul(*k.value) : name));
             }
         }
         return Halved(lines);
@@ -232,6 +274,7 @@ public:
     }
 
     bool ReadsUtf8Mark() const override { return readsUtf8Mark_; }
+    bool RewritesWholeFile() const override { return true; }
 
 protected:
     MemoryFiles& files_;
@@ -369,6 +412,8 @@ private:
             for (skip = 2; skip + 1 < bytes.size(); skip += 2)
                 text += char16_t(static_cast<unsigned char>(bytes[skip + high]) << 8 |
                                  static_cast<unsigned char>(bytes[skip + 1 - high]));
+            if (skip < bytes.size()) // an odd last byte: the platform reads it with what lies beyond, here a zero
+                text += char16_t(static_cast<unsigned char>(bytes[skip]));
         } else {
             for (const char c : bytes)
                 text += char16_t(static_cast<unsigned char>(c));
@@ -462,7 +507,7 @@ private:
                     break;
                 }
             }
-            out.push_back(tree.encoding == Encoding::Utf8 ? Utf8FromUtf16(piece) : bytes);
+            out.push_back(tree.encoding == Encoding::Utf8 ? ModelUtf8(piece) : bytes);
         }
         return out;
     }
@@ -513,4 +558,109 @@ private:
         bool changed = false; // not yet written
     };
     std::map<std::string, Cached> cached_;
+};
+
+// Windows' profile functions as they are documented and widely reported to behave, where they
+// differ from Wine's: a write edits the file in place, changing the key's line (or adding one
+// after the section's last line, or the section at the end of the file) and keeping every other
+// byte, NULs included; a UTF-8 mark is not read, and a UTF-16 file is little-endian. Reading is
+// the model's above.
+class WindowsProfile : public MemoryProfile {
+public:
+    explicit WindowsProfile(MemoryFiles& files) : MemoryProfile(files, false) {}
+
+    bool RewritesWholeFile() const override { return false; }
+
+    bool WriteString(const std::string& section, const std::string& key, const std::string& value,
+                     const std::string& fileName) override
+    {
+        if (files_.Next() == Fault::Fail)
+            return false;
+        const auto found = files_.files.find(fileName);
+        const std::string old = found == files_.files.end() ? std::string() : found->second;
+        const bool wide = old.rfind("\xFF\xFE", 0) == 0;
+        std::u16string text;
+        if (wide) {
+            for (std::size_t i = 2; i + 1 < old.size(); i += 2)
+                text += char16_t(static_cast<unsigned char>(old[i]) | static_cast<unsigned char>(old[i + 1]) << 8);
+        } else {
+            for (const char c : old)
+                text += char16_t(static_cast<unsigned char>(c));
+        }
+        const auto units = [](const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); };
+        const std::u16string wantedSection = units(section), wantedKey = units(key), entry = units(key + "=" + value);
+
+        // Each line: where its text starts and ends, and where the next line starts.
+        std::size_t insertAt = std::u16string::npos;
+        bool inSection = false;
+        for (std::size_t at = 0; at < text.size();) {
+            std::size_t end = at;
+            while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
+                ++end;
+            std::size_t next = end;
+            while (next < text.size() && (text[next] == u'\r' || text[next] == u'\n'))
+                ++next;
+            const std::u16string line = Trim(text.substr(at, end - at));
+            const std::size_t close = line.find_last_of(u']');
+            if (!line.empty() && line[0] == u'[' && close != std::u16string::npos) {
+                if (inSection)
+                    break;
+                inSection = SameName(Trim(line.substr(1, close - 1)), wantedSection);
+                if (inSection)
+                    insertAt = next == end ? end : next;
+            } else if (inSection && !line.empty()) {
+                const std::size_t equals = line.find(u'=');
+                if (SameName(Trim(line.substr(0, equals)), wantedKey)) {
+                    if (equals != std::u16string::npos && UpToNul(Trim(line.substr(equals + 1))) == units(value))
+                        return true; // no change
+                    text.replace(at, end - at, entry);
+                    return Put(fileName, text, wide);
+                }
+                insertAt = next == end ? end : next;
+            }
+            at = next;
+        }
+        if (insertAt != std::u16string::npos) {
+            const bool ended = insertAt > 0 && (text[insertAt - 1] == u'\n' || text[insertAt - 1] == u'\r');
+            text.insert(insertAt, (ended ? u"" : u"\r\n") + entry + (ended ? u"\r\n" : u""));
+        } else {
+            if (!text.empty() && text.back() != u'\n' && text.back() != u'\r')
+                text += u"\r\n";
+            text += u"[" + wantedSection + u"]\r\n" + entry + u"\r\n";
+        }
+        return Put(fileName, text, wide);
+    }
+
+private:
+    static std::u16string Trim(std::u16string_view text)
+    {
+        const auto blank = [](char16_t c) { return (c >= u'\t' && c <= u'\r') || c == u'\x1A' || c == u' '; };
+        while (!text.empty() && blank(text.front()))
+            text.remove_prefix(1);
+        while (!text.empty() && blank(text.back()))
+            text.remove_suffix(1);
+        return std::u16string(text);
+    }
+    static std::u16string UpToNul(const std::u16string& text) { return text.substr(0, text.find(u'\0')); }
+    static bool SameName(const std::u16string& name, const std::u16string& wanted)
+    {
+        const std::u16string cut = UpToNul(name);
+        const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+        return std::equal(cut.begin(), cut.end(), wanted.begin(), wanted.end(),
+                          [&](char16_t x, char16_t y) { return lower(x) == lower(y); });
+    }
+
+    bool Put(const std::string& fileName, const std::u16string& text, bool wide)
+    {
+        std::string bytes = wide ? "\xFF\xFE" : "";
+        for (const char16_t c : text)
+            bytes += wide ? std::string{char(c & 0xFF), char(c >> 8)} : std::string(1, char(c));
+        std::unique_ptr<FileSystem::File> file;
+        if (files_.OpenForWriting(fileName, file) != FileSystem::Opened::Yes)
+            return false;
+        file->Truncate();
+        std::size_t done = 0;
+        file->Write(bytes.data(), bytes.size(), done); // as the model's other writer: unread
+        return true;
+    }
 };

@@ -13,7 +13,8 @@
 //   TOLVIMAR_PROFILE_FILES  how many files (default: TOLVIMAR_PROFILE_FILES_DEFAULT)
 //   TOLVIMAR_PROFILE_SEED   the first file's seed (default: TOLVIMAR_COMMIT_SEED, which the
 //                           build derives from the commit, else 1)
-//   TOLVIMAR_PROFILE_SHARD  "i/n": this process takes every n-th seed from the i-th (from 0)
+//   TOLVIMAR_PROFILE_SHARD  "i/n": this process takes the i-th (from 0) of n runs of the seeds
+//   TOLVIMAR_PROFILE_FIRST_FAULT  set: stop at the first fault, without shrinking it
 // Each failure names its own seed; the seeds of kSeedsThatOnceFailed run every time.
 #include "Files.h"
 #include "IniFiles.h"
@@ -48,7 +49,7 @@ namespace {
 enum class Encoding { Ansi, Utf8, Utf16Le, Utf16Be };
 
 // What a file is made from: the kinds are taken in turn by seed, so that any run of a hundred
-// seeds holds each of them.
+// seeds holds each of them (and a UTF-16 file of odd length, below).
 enum class Kind { Generated, Player, FullDisk, Big, Missing, Nuls };
 
 Kind KindOf(unsigned seed)
@@ -173,6 +174,7 @@ public:
         case Kind::Generated:
             break;
         }
+        oddInTurn_ = seed % 100 == 53; // a UTF-16 file of odd length in every hundred
         Generated(sample);
         return sample;
     }
@@ -185,12 +187,12 @@ private:
 
     void Encode(Sample& sample)
     {
-        const int encoding = Int(0, 99);
+        const int encoding = oddInTurn_ ? 90 : Int(0, 99);
         sample.encoding = encoding < 70 ? Encoding::Ansi : encoding < 82 ? Encoding::Utf8
                                                        : encoding < 94 ? Encoding::Utf16Le
                                                                        : Encoding::Utf16Be;
         encoding_ = sample.encoding;
-        if ((encoding_ == Encoding::Utf16Le || encoding_ == Encoding::Utf16Be) && Chance(20))
+        if ((encoding_ == Encoding::Utf16Le || encoding_ == Encoding::Utf16Be) && (oddInTurn_ || Chance(20)))
             sample.oddByte = std::string(1, Chance(50) ? '\n' : static_cast<char>(Int(0, 255)));
     }
 
@@ -441,6 +443,7 @@ private:
     }
 
     std::mt19937 random_;
+    bool oddInTurn_ = false;
     Encoding encoding_ = Encoding::Ansi;
     std::string fixedEnd_;
 };
@@ -1097,6 +1100,10 @@ TEST(ProfileDifferential, TheSaveIsThePlatformsOrARefusalThePlatformDemands)
         if (!verdict.fault)
             continue;
         ++failures;
+        if (std::getenv("TOLVIMAR_PROFILE_FIRST_FAULT")) { // enough to show a fault is caught
+            ADD_FAILURE() << "file of seed " << seed << ": " << *verdict.fault;
+            break;
+        }
         bool outOfTime = false;
         const Sample smallest = differential.Smallest(sample, verdict.kind, outOfTime);
         ADD_FAILURE() << "file of seed " << seed << " (TOLVIMAR_PROFILE_SEED=" << seed

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -319,5 +320,115 @@ TEST(WriteScreenSize, ALossIsRefusedWhetherAReaderSeesItOrNot)
         writer.mangle = damage.mangle;
         EXPECT_EQ(Save(files, writer), kFailure);
         EXPECT_EQ(files.files[kPath], damage.bytes);
+    }
+}
+
+// Anything raised after the first write, running out of memory included, puts the file back and
+// is reported as a failed save, never left to escape with the file half written.
+TEST(WriteScreenSize, WhateverIsRaisedAfterAWriteTheFileIsPutBack)
+{
+    MemoryFiles files;
+    files.files[kPath] = kPlayersFile;
+    NotingWriter writer(files);
+    writer.mangle = [](MemoryFiles&, int call, bool ok) {
+        if (call == 1)
+            throw std::bad_alloc();
+        return ok;
+    };
+    EXPECT_EQ(Save(files, writer), kFailure);
+    EXPECT_EQ(files.files[kPath], kPlayersFile);
+}
+
+// Entries the reader gave before, in any section, that a rewrite loses while every line the rules
+// keep is still there: the save is refused and every byte kept.
+TEST(WriteScreenSize, AnEntryTheReaderGaveThatTheRewriteLosesIsRefused)
+{
+    const struct {
+        const char* what;
+        std::string bytes;
+    } rows[] = {
+        // "I \0ntro" is read as "I "; rewritten as "[I ]", it is read as "I" and found behind [i].
+        {"a section that comes to be found behind another of its name",
+         Bytes("[i]\r\n[I \0ntro]\r\nSoundVolume=bazc\r\n[Video]\r\nScreenWidth=800\r\n")},
+        // Keys that start with a NUL are given as "=1" and "=2"; rewritten as empty keys, the
+        // second one goes.
+        {"an entry dropped after a key a NUL made empty",
+         Bytes("[Options]\r\n\0a=1\r\n\0c=2\r\n[Video]\r\nScreenWidth=800\r\n")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        MemoryFiles files;
+        files.files[kPath] = row.bytes;
+        MemoryProfile profile(files);
+        EXPECT_EQ(Save(files, profile), kFailure);
+        EXPECT_EQ(files.files[kPath], row.bytes);
+    }
+}
+
+// A save of values the file already holds, both or one: the profile functions write nothing for a
+// value already set, so the file is rewritten once or not at all, and the save is judged so.
+TEST(WriteScreenSize, ReSavesOfOneValueOrBothAreSavedAsTheProfileFunctionsSaveThem)
+{
+    for (const auto& [width, height] : {std::pair{"800", "600"}, std::pair{"800", "1200"}, std::pair{"1600", "600"}}) {
+        for (const auto& [shape, bytes] : kShapes) {
+            SCOPED_TRACE(std::string(shape) + ", saved at " + width + "x" + height);
+            MemoryFiles alone;
+            alone.files[kPath] = bytes;
+            MemoryProfile writer(alone);
+            writer.WriteString("Video", "ScreenWidth", width, kPath);
+            writer.WriteString("Video", "ScreenHeight", height, kPath);
+            MemoryFiles files;
+            files.files[kPath] = bytes;
+            MemoryProfile profile(files);
+            EXPECT_EQ(Save(files, profile, width, height), std::nullopt);
+            EXPECT_EQ(files.files[kPath], alone.files[kPath]);
+        }
+    }
+}
+
+namespace {
+
+// Windows' functions, cutting the file short after the second write as a full disk would.
+class CuttingWindowsProfile final : public WindowsProfile {
+public:
+    using WindowsProfile::WindowsProfile;
+    int writes = 0;
+    bool WriteString(const std::string& section, const std::string& key, const std::string& value,
+                     const std::string& fileName) override
+    {
+        const bool ok = WindowsProfile::WriteString(section, key, value, fileName);
+        if (++writes == 2)
+            files_.files[fileName].resize(files_.files[fileName].size() - 12);
+        return ok;
+    }
+};
+
+} // namespace
+
+// Where the functions edit a file in place (Windows) the rules of a rewrite do not hold: no save of
+// any shape is refused there, a loss still is, and the file keeps every byte.
+TEST(WriteScreenSize, WhereAWriteEditsInPlaceNoShapeIsRefusedAndALossStillIs)
+{
+    for (const auto& [shape, bytes] : kShapes) {
+        if (bytes.rfind("\xFE\xFF", 0) == 0)
+            continue; // Windows reads no big-endian UTF-16
+        SCOPED_TRACE(shape);
+        MemoryFiles alone;
+        alone.files[kPath] = bytes;
+        WindowsProfile writer(alone);
+        writer.WriteString("Video", "ScreenWidth", "1600", kPath);
+        writer.WriteString("Video", "ScreenHeight", "1024", kPath);
+
+        MemoryFiles files;
+        files.files[kPath] = bytes;
+        WindowsProfile profile(files);
+        EXPECT_EQ(Save(files, profile), std::nullopt);
+        EXPECT_EQ(files.files[kPath], alone.files[kPath]);
+
+        MemoryFiles cut;
+        cut.files[kPath] = bytes + "[Audio]\r\nSoundVolume=0.300000\r\n";
+        CuttingWindowsProfile cutting(cut);
+        EXPECT_EQ(Save(cut, cutting), kFailure);
+        EXPECT_EQ(cut.files[kPath], bytes + "[Audio]\r\nSoundVolume=0.300000\r\n");
     }
 }

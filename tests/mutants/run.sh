@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Shows that the generated files of the save against the platform catch the save check's own
+# faults. For each fault of tests/mutants/faults.txt it puts that one-line change into a copy of
+# src/resolution in the 64-bit test build, builds the unit suite against it (unit_tests_mutant)
+# and runs the generated files, as the test command does, under this machine's wine64, up to the
+# first failure. Each fault must fail them; a fault that nothing catches is a hole in the test.
+# Prints "mutants: N of N caught". Needs the windows64 preset configured and built.
+#   bash tests/mutants/run.sh
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+build=$root/build/windows64
+faults=$root/tests/mutants/faults.txt
+[ -f "$build/build.ninja" ] || { echo "mutants: configure and build the windows64 preset first" >&2; exit 2; }
+
+# The seed the test command's own run starts from: the commit's.
+commit=$(git -C "$root" rev-parse --short=7 HEAD 2>/dev/null || echo 0)
+seed=$((0x$commit % 1000000000 + 1))
+
+# The copy back as the sources are, whatever happens.
+reset() { cp "$root"/src/resolution/*.cpp "$build/mutant/"; }
+trap reset EXIT
+
+names=() files=() lines=() becomes=()
+while IFS= read -r text; do
+  case $text in
+    "fault: "*) names+=("${text#fault: }") ;;
+    "file: "*) files+=("${text#file: }") ;;
+    "line: "*) lines+=("${text#line: }") ;;
+    "becomes: "*) becomes+=("${text#becomes: }") ;;
+  esac
+done <"$faults"
+total=${#names[@]}
+[ "$total" -gt 0 ] && [ ${#files[@]} -eq "$total" ] && [ ${#lines[@]} -eq "$total" ] && [ ${#becomes[@]} -eq "$total" ] ||
+  { echo "mutants: $faults: every fault needs a file, a line and what it becomes" >&2; exit 2; }
+
+caught=0
+for i in "${!names[@]}"; do
+  reset
+  target=$build/mutant/${files[$i]}
+  # The line must be in the file exactly once: a fault that no longer applies is an error.
+  if ! FROM=${lines[$i]} TO=${becomes[$i]} perl -0777 -i -pe '
+      my ($from, $to) = ($ENV{FROM}, $ENV{TO});
+      my $count = () = /^\Q$from\E$/mg;
+      die "found $count times\n" unless $count == 1;
+      s/^\Q$from\E$/$to/m;' "$target"; then
+    echo "mutants: \"${names[$i]}\": its line is not in ${files[$i]} once; mend tests/mutants/faults.txt" >&2
+    exit 1
+  fi
+  log=$build/mutant/fault-$i.log
+  start=$SECONDS
+  if ! cmake --build "$build" --target unit_tests_mutant >"$log" 2>&1; then
+    echo "mutants: \"${names[$i]}\" does not build:" >&2
+    tail -n 20 "$log" >&2
+    exit 1
+  fi
+  env TOLVIMAR_PROFILE_FIRST_FAULT=1 TOLVIMAR_COMMIT_SEED="$seed" TOLVIMAR_WINE_ARCH=win64 TOLVIMAR_WINE_SLOT=mutant \
+    "$root/scripts/wine/as-player" "$root/scripts/wine/run" "$build/tests/unit/unit_tests_mutant.exe" \
+    --gtest_filter='ProfileDifferential.*' >>"$log" 2>&1 || true
+  if grep -q '^\[  FAILED  \]' "$log"; then
+    caught=$((caught + 1))
+    echo "mutants: caught ($((SECONDS - start)) s): ${names[$i]}: $(grep -m1 -o 'file of seed [0-9]*: [^:]*' "$log")"
+  elif grep -q '^\[  PASSED  \]' "$log"; then
+    echo "mutants: NOT CAUGHT ($((SECONDS - start)) s): ${names[$i]} (log: $log)"
+  else
+    echo "mutants: no verdict for \"${names[$i]}\"; the run's end:" >&2
+    tail -n 20 "$log" >&2
+    exit 1
+  fi
+done
+echo "mutants: $caught of $total caught"
+[ "$caught" -eq "$total" ]
