@@ -1114,8 +1114,10 @@ TEST(ProfileDifferential, TheSaveIsThePlatformsOrARefusalThePlatformDemands)
                       << differential.Judge(smallest).fault.value_or("no fault");
     }
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::cout << "profile differential: seeds " << (seeds.empty() ? first : seeds.front()) << " to "
-              << (ownSeeds == 0 ? first : seeds[ownSeeds - 1]) << " and "
+    std::cout << "profile differential: "
+              << (ownSeeds == 0 ? std::string("no seeds of its own")
+                                : "seeds " + std::to_string(seeds.front()) + " to " + std::to_string(seeds[ownSeeds - 1]))
+              << " and "
               << seeds.size() - ownSeeds << " that once failed; " << coverage.Line() << "; " << seconds << " s\n";
     if (!disk.Here())
         std::cout << "profile differential: no full-disk saves: " << disk.missing << "\n";

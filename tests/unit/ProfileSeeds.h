@@ -1,7 +1,13 @@
 // Seeds of generated files that once failed the save against the platform, run on every run
-// beside the run's own seeds. Add each new one, with what it showed.
+// beside the run's own seeds, each with what it showed.
 #pragma once
 
 inline constexpr unsigned kSeedsThatOnceFailed[] = {
-    0, // placeholder: the list is read as it stands; a seed of 0 is a player's file saved on a full disk
+    17,   // an ANSI file with Latin-1 letters in a name: the rules take bytes, the reader the code page
+    25,   // a full disk that cut only the last line's end: no loss a reader sees
+    147,  // "[I \0ntro]" rewritten as "[I ]", read as "I", found behind "[i]": an entry lost
+    576,  // a UTF-16 file of odd length: what lies beyond the file differs between the writes
+    3447, // an entry after a key a NUL made empty, dropped by the rewrite
+    5223, // a UTF-16 file of odd length whose unknowable character the writer wrote back
+    6617, // "[VIDEO \0]" rewritten, found as Video: its ScreenHeight is the key the save sets
 };
