@@ -1,7 +1,8 @@
 // The reading of a settings file, on any bytes, with and without a UTF-8 mark taken. Beyond no
 // crash and no sanitizer report: the unnamed first section is always there and no line holds a
-// line end; after a rewrite, nothing is left that a rewrite removes (NULs, blanks round a line or
-// name, the header of an empty name), and the file that rewrite leaves reads as the same sections.
+// line end; after two rewrites (a save's two writes), nothing is left that a rewrite removes (NULs,
+// blanks round a line or name, the header of an empty name, an empty key after another), and the
+// file they leave reads as it was written: a third rewrite would change nothing.
 #include "ProfileText.h"
 #include "Unicode.h"
 
@@ -111,9 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
 
-        const std::vector<ProfileSection> rewritten = ProfileSections(bytes, mark, 1);
+        const std::vector<ProfileSection> rewritten = ProfileSections(bytes, mark, 2);
         if (rewritten.empty() || !rewritten.front().name.empty())
-            Fail("no unnamed first section after a rewrite", mark);
+            Fail("no unnamed first section after two rewrites", mark);
         for (std::size_t i = 0; i < rewritten.size(); ++i) {
             if (!Clean(rewritten[i].name) || (i > 0 && rewritten[i].name.empty()))
                 Fail("a section name that a rewrite would change", mark);
@@ -130,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (encoding == Encoding::Bytes && EncodingOf(again, mark) != Encoding::Bytes)
             continue;
         if (!Same(ProfileSections(again, mark, 0), rewritten))
-            Fail("the file a rewrite leaves reads differently", mark);
+            Fail("the file two rewrites leave reads differently", mark);
     }
     return 0;
 }

@@ -101,3 +101,14 @@ TEST(ProfileText, AUtf8MarkNotReadIsPartOfTheFirstLine)
     EXPECT_EQ(Flat("\xEF\xBB\xBF[Video]\r\nScreenWidth=800\r\n", Utf8Mark::Read),
               (std::vector<std::string>{"[Video]", "ScreenWidth=800"}));
 }
+
+// After one rewrite the file holds lines the next read drops or trims; after two, it reads as it
+// was written. (The fuzzer's find: empty keys that NULs made, one after another.)
+TEST(ProfileText, TheLinesAsEachRoundWritesThem)
+{
+    const std::string bytes = Bytes("[S]\r\n\0a=1\r\n\0b=2\r\nKey \0x=3\r\n");
+    EXPECT_EQ(Flat(bytes, Utf8Mark::Read, 0), (std::vector<std::string>{"[S]", Bytes("\0a=1"), Bytes("\0b=2"), Bytes("Key \0x=3")}));
+    EXPECT_EQ(Flat(bytes, Utf8Mark::Read, 1), (std::vector<std::string>{"[S]", "=1", "=2", "Key =3"}));
+    EXPECT_EQ(Flat(bytes, Utf8Mark::Read, 2), (std::vector<std::string>{"[S]", "=1", "Key=3"}));
+    EXPECT_EQ(Flat(bytes, Utf8Mark::Read, 3), Flat(bytes, Utf8Mark::Read, 2));
+}
