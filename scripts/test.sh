@@ -28,7 +28,8 @@ stage() { # NAME COMMAND...
 
 # The line each run of the generated files prints of what it covered.
 coverage() { # LOG WHERE
-  grep -h 'profile differential:' "$1" | tr -d '\r' | sed "s/^[0-9]*: //; s/^/test: $2: /" || true
+  grep -h 'profile differential:' "$1" | tr -d '\r' | sed -E 's/^[0-9]+: //' |
+    while IFS= read -r line; do echo "test: $2: $line"; done
 }
 
 stage "set-up" bash scripts/setup/install.sh
@@ -58,11 +59,16 @@ under_wine() { # MACHINE CTEST-SELECTION...
   local machine=$1 version rc=0
   shift
   # The job names its Wine first, so that every result below says where it comes from.
+  # It also prints, where it runs, the line of what the generated files covered.
   scripts/guest/i386-run --machine "$machine" bash -c \
-    'echo "test: the following results come from $(wine --version) ($(. /etc/os-release; echo "$PRETTY_NAME"))"
-     exec ctest --preset windows "$@"' ctest "$@" | tee build/wine-results.log || rc=$?
+    'version="$(wine --version) ($(. /etc/os-release; echo "$PRETTY_NAME"))"
+     echo "test: the following results come from $version"
+     rc=0
+     ctest --preset windows "$@" || rc=$?
+     grep -h "profile differential:" build/windows/Testing/Temporary/LastTest.log |
+       while IFS= read -r line; do echo "test: 32-bit, $version: $line"; done
+     exit $rc' ctest "$@" | tee build/wine-results.log || rc=$?
   version=$(sed -n 's/^test: the following results come from \(.*\)$/\1/p' build/wine-results.log | tr -d '\r')
-  coverage build/windows/Testing/Temporary/LastTest.log "32-bit, ${version:-Wine on $machine}"
   results+=("${version:-Wine on $machine}: $([ $rc -eq 0 ] && echo passed || echo FAILED)")
   [ $rc -eq 0 ] || status=1
 }
