@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <map>
-#include <set>
 #include <vector>
 
 namespace resolution {
@@ -201,44 +199,63 @@ bool BytesKept(std::string_view before, std::string_view after, Utf8Mark mark)
     return true;
 }
 
-// The sections the reader lists (those with a name up to a NUL), each with the section it finds
-// by that name: the first of the name, letter case aside.
-std::vector<std::pair<const ProfileSection*, const ProfileSection*>> Listed(const std::vector<ProfileSection>& sections)
+// The sections the reader lists (those with a name up to a NUL), the lines before any header last,
+// each with the one it finds by that name: the first of the name, letter case aside. An open hash
+// of the names keeps it linear.
+struct Listing {
+    std::vector<const ProfileSection*> sections;
+    std::vector<std::size_t> found; // of each, the index of the section found by its name
+};
+
+Listing Listed(const std::vector<ProfileSection>& sections)
 {
-    std::map<std::string, const ProfileSection*> first;
-    std::vector<std::pair<const ProfileSection*, const ProfileSection*>> listed;
+    Listing listing;
+    std::vector<std::string> names;
     for (const ProfileSection& section : sections) {
         std::string name(UpToNul(section.name));
         if (name.empty())
             continue;
         std::transform(name.begin(), name.end(), name.begin(),
                        [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-        listed.emplace_back(&section, first.try_emplace(name, &section).first->second);
+        names.push_back(std::move(name));
+        listing.sections.push_back(&section);
     }
-    return listed;
+    constexpr std::size_t kFree = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> table(names.size() * 2 + 1, kFree);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::size_t at = std::hash<std::string>{}(names[i]) % table.size();
+        while (table[at] != kFree && names[table[at]] != names[i])
+            at = (at + 1) % table.size();
+        if (table[at] == kFree)
+            table[at] = i;
+        listing.found.push_back(table[at]);
+    }
+    listing.sections.push_back(&sections.front());
+    listing.found.push_back(names.size());
+    return listing;
 }
 
 // What the reader gives of each section it lists, and of the lines before any header, it still
 // gives: section by section in their order, by name as the reader finds them, the two keys' own
 // entries in Video aside. This sees an entry that a rewrite drops (an empty name after another, once
 // a NUL is cut) and a section that comes to be found behind another of its name (a blank before a
-// NUL trimmed). The work grows with the file: each pair of sections is compared once.
+// NUL trimmed). Each section is compared once, and again only where its name comes to find another.
 bool EntriesKept(const std::vector<ProfileSection>& before, const std::vector<ProfileSection>& after)
 {
-    auto had = Listed(before), has = Listed(after);
-    if (has.size() < had.size())
+    const Listing had = Listed(before), has = Listed(after);
+    const std::size_t count = had.sections.size() - 1; // of named ones; a Video added after them
+    if (has.sections.size() - 1 < count)
         return false;
-    had.emplace_back(&before.front(), &before.front()); // the lines before any header
-    has.resize(had.size() - 1);
-    has.emplace_back(&after.front(), &after.front());
-    std::set<std::pair<const ProfileSection*, const ProfileSection*>> compared;
-    for (std::size_t i = 0; i < had.size(); ++i) {
-        if (!compared.insert({had[i].second, has[i].second}).second)
+    for (std::size_t i = 0; i <= count; ++i) {
+        const std::size_t now = i == count ? has.sections.size() - 1 : i;
+        const std::size_t foundBefore = had.found[i], foundNow = has.found[now];
+        // Found by another name before: what that one found must be what this finds now.
+        if (foundBefore != i && foundNow == has.found[foundBefore])
             continue;
-        std::vector<std::string> wanted = Given(*had[i].second);
-        if (SameProfileName(ProfileTrimmed(UpToNul(had[i].first->name)), kVideoSection))
+        std::vector<std::string> wanted = Given(*had.sections[foundBefore]);
+        if (SameProfileName(ProfileTrimmed(UpToNul(had.sections[i]->name)), kVideoSection))
             wanted = WithoutTheTwoKeys(wanted); // found as Video after the rewrite, if not before
-        if (!HasAll(Given(*has[i].second), wanted, SameReading))
+        if (!HasAll(Given(*has.sections[foundNow]), wanted, SameReading))
             return false;
     }
     return true;
@@ -246,6 +263,7 @@ bool EntriesKept(const std::vector<ProfileSection>& before, const std::vector<Pr
 
 struct Judged {
     Snapshot before;
+    std::vector<ProfileSection> read; // the file before, as the rules read it
     ReaderView earlier;
     bool rulesHold = false;
     Utf8Mark mark = Utf8Mark::Read;
@@ -269,7 +287,7 @@ bool SaveHolds(const TIniFile& ini, const Judged& save, const std::string& after
     const std::vector<ProfileSection> afterSections = ProfileSections(after, save.mark, 0);
     const std::vector<ProfileSection> written = save.rounds == 0 ? afterSections : ProfileSectionsAsWritten(after, save.mark);
     const bool linesKept = LinesKept(ProfileSections(save.before.bytes, save.mark, save.rounds), written);
-    return linesKept && EntriesKept(ProfileSections(save.before.bytes, save.mark, 0), afterSections);
+    return linesKept && EntriesKept(save.read, afterSections);
 }
 
 bool IsAsBefore(FileSystem& files, const std::string& path, const Snapshot& before)
@@ -310,8 +328,9 @@ void WriteScreenSize(const std::string& settingsPath, std::string_view width, st
         ini.UpdateFile(); // what is read next comes from the disk, not from a copy kept earlier
         save.earlier = ViewOf(ini);
         save.mark = profile.ReadsUtf8Mark() ? Utf8Mark::Read : Utf8Mark::Ignored;
-        save.rulesHold = profile.RewritesWholeFile() && ReadAsTheRulesSay(ProfileSections(save.before.bytes, save.mark, 0), save.earlier,
-                                           ProfileTextIsAnsi(save.before.bytes, save.mark));
+        save.read = ProfileSections(save.before.bytes, save.mark, 0);
+        save.rulesHold = profile.RewritesWholeFile() &&
+                         ReadAsTheRulesSay(save.read, save.earlier, ProfileTextIsAnsi(save.before.bytes, save.mark));
         std::string now = save.before.bytes;
         bool exists = save.before.existed;
         for (const auto& [key, value] : {std::pair{kWidthKey, width}, std::pair{kHeightKey, height}}) {
