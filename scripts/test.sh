@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Runs every test, stage by stage, and prints each stage's time:
+#   on the 32-bit tolvimar.exe that ships, under Wine and a virtual display, as an ordinary user:
+#   the unit suite (with fewer generated files) and the end-to-end suite at 96 and 120 dpi. Where
+#   the kernel runs no 32-bit programs they run on two emulated machines, for two generations of
+#   Wine: Debian 12's Wine 8 and Debian 13's Wine 10. They take longest, so they run from the
+#   32-bit build on, while the stages below run here;
 #   the native unit tests, and again with AddressSanitizer and UndefinedBehaviorSanitizer;
 #   the fuzzers on the file reader and the save, for a minute;
 #   the reproducibility of the release and the check of what the program imports;
 #   the unit suite built for 64-bit Windows and run by this machine's own wine64, with its
 #   generated files (10,000, from a seed the commit gives), and the save check's own faults,
-#   each of which those files must catch;
-#   on the 32-bit tolvimar.exe that ships, under Wine and a virtual display, as an ordinary user:
-#   the unit suite (with fewer generated files) and the end-to-end suite at 96 and 120 dpi. Where
-#   the kernel runs no 32-bit programs they run on two emulated machines, for two generations of
-#   Wine: Debian 12's Wine 8 and Debian 13's Wine 10.
+#   each of which those files must catch.
 # Installs what it needs first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,10 +34,6 @@ coverage() { # LOG WHERE
 }
 
 stage "set-up" bash scripts/setup/install.sh
-stage "native unit tests" cmake --workflow --preset native
-stage "native unit tests, sanitized" cmake --workflow --preset native-sanitized
-stage "fuzzers" bash tests/fuzz/run.sh 60
-stage "reproducible release" bash tests/reproducible.sh
 windows_build() {
   cmake --preset windows >/dev/null
   cmake --build --preset windows
@@ -44,6 +41,72 @@ windows_build() {
 }
 stage "32-bit build and its imports" windows_build
 
+results=()
+status=0
+under_wine() { # MACHINE CTEST-SELECTION...
+  local machine=$1 version rc=0 log=build/guests/$1.log
+  shift
+  # The job names its Wine first, so that every result below says where it comes from.
+  # It also prints, where it runs, the line of what the generated files covered. CTest's Testing
+  # folder is the machine's own, as the two machines run side by side.
+  scripts/guest/i386-run --machine "$machine" --private build/windows/Testing bash -c \
+    'version="$(wine --version) ($(. /etc/os-release; echo "$PRETTY_NAME"))"
+     echo "test: the following results come from $version"
+     rc=0
+     ctest --preset windows "$@" || rc=$?
+     grep -h "profile differential:" build/windows/Testing/Temporary/LastTest.log |
+       while IFS= read -r line; do echo "test: 32-bit, $version: $line"; done
+     exit $rc' ctest "$@" >"$log" 2>&1 || rc=$?
+  version=$(sed -n 's/^test: the following results come from \(.*\)$/\1/p' "$log" | tr -d '\r')
+  echo "${version:-Wine on $machine}: $([ $rc -eq 0 ] && echo passed || echo FAILED)" >"$log.result"
+  return $rc
+}
+# The 32-bit suites start as soon as their build is made. The two emulated machines run side by
+# side, one processor each. Each job is a process group of its own, stopped with the command.
+declare -A wines=()
+wines_started=0
+start_wines() { # MACHINE...
+  local machine
+  wines_started=$SECONDS
+  mkdir -p build/windows/Testing build/guests
+  for machine in "$@"; do
+    rm -f "build/guests/$machine.log" "build/guests/$machine.log.result"
+    set -m
+    under_wine "$machine" -E '^imports$' &
+    set +m
+    wines[$!]=$machine
+    echo "test: the 32-bit suites under Wine on $machine started; their output follows when they end"
+  done
+}
+stop_wines() {
+  local pid
+  for pid in "${!wines[@]}"; do kill -- "-$pid" 2>/dev/null || true; done
+}
+trap stop_wines EXIT
+# Prints each job's output whole as it ends.
+finish_wines() {
+  local machine pid rc
+  while [ ${#wines[@]} -gt 0 ]; do
+    rc=0
+    wait -n -p pid "${!wines[@]}" || rc=$?
+    machine=${wines[$pid]}
+    unset "wines[$pid]"
+    echo "test: --- the 32-bit suites on $machine ended with $rc, $((SECONDS - wines_started)) s after they started:"
+    cat "build/guests/$machine.log"
+    results+=("$(cat "build/guests/$machine.log.result" 2>/dev/null || echo "Wine on $machine: FAILED")")
+    [ $rc -eq 0 ] || status=1
+  done
+}
+if scripts/guest/runs-i386; then
+  start_wines host # the fast path: this machine's own Wine
+else
+  start_wines bookworm trixie # Wine 8 and Wine 10
+fi
+
+stage "native unit tests" cmake --workflow --preset native
+stage "native unit tests, sanitized" cmake --workflow --preset native-sanitized
+stage "fuzzers" bash tests/fuzz/run.sh 60
+stage "reproducible release" bash tests/reproducible.sh
 wine64_suite() {
   cmake --preset windows64 >/dev/null
   cmake --build --preset windows64
@@ -53,31 +116,7 @@ wine64_suite() {
 stage "64-bit unit suite under this machine's wine64" wine64_suite
 stage "the save check's faults, caught" bash tests/mutants/run.sh
 
-results=()
-status=0
-under_wine() { # MACHINE CTEST-SELECTION...
-  local machine=$1 version rc=0
-  shift
-  # The job names its Wine first, so that every result below says where it comes from.
-  # It also prints, where it runs, the line of what the generated files covered.
-  scripts/guest/i386-run --machine "$machine" bash -c \
-    'version="$(wine --version) ($(. /etc/os-release; echo "$PRETTY_NAME"))"
-     echo "test: the following results come from $version"
-     rc=0
-     ctest --preset windows "$@" || rc=$?
-     grep -h "profile differential:" build/windows/Testing/Temporary/LastTest.log |
-       while IFS= read -r line; do echo "test: 32-bit, $version: $line"; done
-     exit $rc' ctest "$@" | tee build/wine-results.log || rc=$?
-  version=$(sed -n 's/^test: the following results come from \(.*\)$/\1/p' build/wine-results.log | tr -d '\r')
-  results+=("${version:-Wine on $machine}: $([ $rc -eq 0 ] && echo passed || echo FAILED)")
-  [ $rc -eq 0 ] || status=1
-}
-if scripts/guest/runs-i386; then
-  stage "32-bit suites under this machine's Wine" under_wine host -E '^imports$' # the fast path
-else
-  stage "32-bit suites under Wine 8 (emulated)" under_wine bookworm -E '^imports$'
-  stage "32-bit suites under Wine 10 (emulated)" under_wine trixie -E '^imports$'
-fi
+stage "the 32-bit suites under Wine, the rest of their time" finish_wines
 printf 'test: %s\n' "${results[@]}"
 echo "test: times of the stages:"
 printf 'test: %s\n' "${times[@]}"

@@ -22,7 +22,7 @@ if "$here/scripts/guest/runs-i386"; then
   packages+=(wine32:i386 x11-utils imagemagick)
 else
   runs_i386=
-  packages+=(qemu-system-x86 qemu-user-static debootstrap e2fsprogs)
+  packages+=(qemu-system-x86 qemu-utils qemu-user-static debootstrap e2fsprogs)
 fi
 
 # Runs a package-manager command; while another installation holds the package manager's lock
