@@ -1,16 +1,15 @@
 #!/usr/bin/env bash
 # Runs every test, stage by stage, and prints each stage's time:
-#   on the 32-bit tolvimar.exe that ships, under Wine and a virtual display, as an ordinary user:
-#   the unit suite (with fewer generated files) and the end-to-end suite at 96 and 120 dpi. Where
-#   the kernel runs no 32-bit programs they run on two emulated machines, for two generations of
-#   Wine: Debian 12's Wine 8 and Debian 13's Wine 10. They take longest, so they run from the
-#   32-bit build on, while the stages below run here;
 #   the native unit tests, and again with AddressSanitizer and UndefinedBehaviorSanitizer;
-#   the fuzzers on the file reader and the save, for a minute;
 #   the reproducibility of the release and the check of what the program imports;
 #   the unit suite built for 64-bit Windows and run by this machine's own wine64, with its
 #   generated files (10,000, from a seed the commit gives), and the save check's own faults,
-#   each of which those files must catch.
+#   each of which those files must catch, and beside them the fuzzers on the file reader and the
+#   save, for a minute;
+#   on the 32-bit tolvimar.exe that ships, under Wine and a virtual display, as an ordinary user:
+#   the unit suite (with fewer generated files) and the end-to-end suite at 96 and 120 dpi. Where
+#   the kernel runs no 32-bit programs they run on two emulated machines side by side, for two
+#   generations of Wine: Debian 12's Wine 8 and Debian 13's Wine 10.
 # Installs what it needs first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,6 +33,9 @@ coverage() { # LOG WHERE
 }
 
 stage "set-up" bash scripts/setup/install.sh
+stage "native unit tests" cmake --workflow --preset native
+stage "native unit tests, sanitized" cmake --workflow --preset native-sanitized
+stage "reproducible release" bash tests/reproducible.sh
 windows_build() {
   cmake --preset windows >/dev/null
   cmake --build --preset windows
@@ -61,13 +63,17 @@ under_wine() { # MACHINE CTEST-SELECTION...
   echo "${version:-Wine on $machine}: $([ $rc -eq 0 ] && echo passed || echo FAILED)" >"$log.result"
   return $rc
 }
-# The 32-bit suites start as soon as their build is made. The two emulated machines run side by
-# side, one processor each. Each job is a process group of its own, stopped with the command.
+# The two emulated machines run side by side, one processor each; each machine's output is
+# printed whole when it ends. (Beside the other stages they would slow everything down more than
+# they gain.) Each job is a process group of its own, stopped with the command.
 declare -A wines=()
-wines_started=0
-start_wines() { # MACHINE...
-  local machine
-  wines_started=$SECONDS
+stop_wines() {
+  local pid
+  for pid in "${!wines[@]}"; do kill -- "-$pid" 2>/dev/null || true; done
+}
+trap stop_wines EXIT
+wines() { # MACHINE...
+  local machine pid rc started=$SECONDS
   mkdir -p build/windows/Testing build/guests
   for machine in "$@"; do
     rm -f "build/guests/$machine.log" "build/guests/$machine.log.result"
@@ -75,38 +81,19 @@ start_wines() { # MACHINE...
     under_wine "$machine" -E '^imports$' &
     set +m
     wines[$!]=$machine
-    echo "test: the 32-bit suites under Wine on $machine started; their output follows when they end"
   done
-}
-stop_wines() {
-  local pid
-  for pid in "${!wines[@]}"; do kill -- "-$pid" 2>/dev/null || true; done
-}
-trap stop_wines EXIT
-# Prints each job's output whole as it ends.
-finish_wines() {
-  local machine pid rc
   while [ ${#wines[@]} -gt 0 ]; do
     rc=0
     wait -n -p pid "${!wines[@]}" || rc=$?
     machine=${wines[$pid]}
     unset "wines[$pid]"
-    echo "test: --- the 32-bit suites on $machine ended with $rc, $((SECONDS - wines_started)) s after they started:"
+    echo "test: --- the 32-bit suites on $machine ended with $rc after $((SECONDS - started)) s:"
     cat "build/guests/$machine.log"
     results+=("$(cat "build/guests/$machine.log.result" 2>/dev/null || echo "Wine on $machine: FAILED")")
     [ $rc -eq 0 ] || status=1
   done
 }
-if scripts/guest/runs-i386; then
-  start_wines host # the fast path: this machine's own Wine
-else
-  start_wines bookworm trixie # Wine 8 and Wine 10
-fi
 
-stage "native unit tests" cmake --workflow --preset native
-stage "native unit tests, sanitized" cmake --workflow --preset native-sanitized
-stage "fuzzers" bash tests/fuzz/run.sh 60
-stage "reproducible release" bash tests/reproducible.sh
 wine64_suite() {
   cmake --preset windows64 >/dev/null
   cmake --build --preset windows64
@@ -114,9 +101,26 @@ wine64_suite() {
   coverage build/windows64/Testing/Temporary/LastTest.log "64-bit, $(wine --version)"
 }
 stage "64-bit unit suite under this machine's wine64" wine64_suite
-stage "the save check's faults, caught" bash tests/mutants/run.sh
+# The fuzzers keep one core busy for their minute, and the faults' runs mostly one: so they run
+# side by side, the fuzzers' output printed after the faults'.
+faults_and_fuzzers() {
+  local faults=0 fuzzers=0 pid
+  mkdir -p build/fuzz
+  bash tests/fuzz/run.sh 60 >build/fuzz/output.log 2>&1 &
+  pid=$!
+  bash tests/mutants/run.sh || faults=$?
+  wait $pid || fuzzers=$?
+  echo "test: the fuzzers, beside them (ended with $fuzzers):"
+  cat build/fuzz/output.log
+  [ $faults -eq 0 ] && [ $fuzzers -eq 0 ]
+}
+stage "the save check's faults, caught, and the fuzzers for a minute" faults_and_fuzzers
 
-stage "the 32-bit suites under Wine, the rest of their time" finish_wines
+if scripts/guest/runs-i386; then
+  stage "32-bit suites under this machine's Wine" wines host # the fast path
+else
+  stage "32-bit suites under Wine 8 and Wine 10, emulated, side by side" wines bookworm trixie
+fi
 printf 'test: %s\n' "${results[@]}"
 echo "test: times of the stages:"
 printf 'test: %s\n' "${times[@]}"
