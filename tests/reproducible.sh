@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+# Each copy compiles every object itself: one taken from the compiler cache would be the other's.
+export CCACHE_DISABLE=1
 work=$(mktemp -d /tmp/tolvimar-reproducible.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
