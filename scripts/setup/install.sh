@@ -112,11 +112,17 @@ build_jpeg() { # arch
   echo "$jpeg_config" >"$prefix/config"
   rm -rf "$src"
 }
-build_jpeg i686
-build_jpeg x86_64 # for the 64-bit build of the unit suite
+machines=()
 if [ -z "$runs_i386" ]; then
   echo "setup: this kernel runs no 32-bit programs: the Wine tests run on emulated i386 machines"
-  # Debian 12 with Wine 8, then Debian 13 with Wine 10, which boots the first one's kernel.
-  $SUDO env TOLVIMAR_CACHE="$cache" bash "$here/scripts/guest/image" trixie >/dev/null
+  # Debian 12 with Wine 8 and Debian 13 with Wine 10, side by side and beside the builds below:
+  # most of their making is one process at a time.
+  for suite in bookworm trixie; do
+    $SUDO env TOLVIMAR_CACHE="$cache" bash "$here/scripts/guest/image" "$suite" >/dev/null &
+    machines+=($!)
+  done
 fi
+build_jpeg i686
+build_jpeg x86_64 # for the 64-bit build of the unit suite
+for machine in "${machines[@]}"; do wait "$machine"; done
 echo "setup: ready"
