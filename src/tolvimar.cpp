@@ -24,7 +24,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
         Application->CreateForm(Form1);
         Application->Run();
     } catch (...) {
-        return ReportStartupFailure(std::current_exception());
+        return ReportStartupFailure();
     }
     return 0;
 }

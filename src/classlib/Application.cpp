@@ -22,7 +22,7 @@ TApplication* Application = &theApplication;
 
 TApplication::TApplication()
 {
-    SetErrorReport([](std::exception_ptr error) noexcept { Application->HandleException(error); });
+    SetErrorReport([]() noexcept { Application->HandleException(); });
 }
 
 TApplication::~TApplication()
@@ -161,11 +161,11 @@ LRESULT TApplication::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(handle_, message, wParam, lParam);
 }
 
-void TApplication::HandleException(std::exception_ptr error)
+void TApplication::HandleException()
 {
     try {
         try {
-            std::rethrow_exception(error);
+            throw;
         } catch (const EAbort&) {
         } catch (const Exception& e) {
             ShowException(e.Message());
@@ -228,13 +228,13 @@ int TApplication::ShowMessageBox(const std::string& text, const std::string& cap
     return result;
 }
 
-int ReportStartupFailure(std::exception_ptr error)
+int ReportStartupFailure()
 {
     std::string className = "Exception";
     std::string message;
     const void* address = nullptr;
     try {
-        std::rethrow_exception(error);
+        throw;
     } catch (const Exception& e) {
         className = e.ClassName();
         message = e.Message();

@@ -4,7 +4,6 @@
 
 #include "Forms.h"
 
-#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,7 +28,7 @@ public:
         reference = form.get();
         if (!mainForm_) {
             mainForm_ = form.get();
-            mainForm_->endApplication_ = [this] { Terminate(); };
+            mainForm_->application_ = this;
         }
         forms_.push_back(std::move(form));
     }
@@ -39,7 +38,8 @@ public:
     void Terminate();
 
     // The report of an error that no handler caught: silent for EAbort, otherwise an error box.
-    void HandleException(std::exception_ptr error);
+    // Called inside the catch block that holds the error.
+    void HandleException();
     void ShowException(const std::string& message);
 
     // An application-modal message box in front of every form, even a topmost one.
@@ -63,4 +63,5 @@ private:
 extern TApplication* Application;
 
 // The last-resort report of an error that escaped start-up: "Application Error", then exit code 1.
-int ReportStartupFailure(std::exception_ptr error);
+// Called inside the catch block that holds the error.
+int ReportStartupFailure();

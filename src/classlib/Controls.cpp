@@ -103,7 +103,7 @@ TWinControl::~TWinControl()
         DestroyWindow(handle_);
 }
 
-TControl* TWinControl::FindControl(const std::string& name) const
+TControl* TWinControl::FindControl(std::string_view name) const
 {
     for (const auto& control : controls_) {
         if (control->Name() == name)

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TWinControl;
@@ -98,7 +99,7 @@ public:
 
     const std::vector<std::unique_ptr<TControl>>& Controls() const noexcept { return controls_; }
     void InsertControl(std::unique_ptr<TControl> control) { controls_.push_back(std::move(control)); }
-    TControl* FindControl(const std::string& name) const;
+    TControl* FindControl(std::string_view name) const;
 
     // Messages of windows of our own classes; system controls keep their own procedure.
     virtual LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);

@@ -11,13 +11,8 @@ void SetErrorReport(ErrorReport report)
     installedReport = report;
 }
 
-LRESULT GuardedCall(const std::function<LRESULT()>& handler)
+void ReportCaughtError() noexcept
 {
-    try {
-        return handler();
-    } catch (...) {
-        if (installedReport)
-            installedReport(std::current_exception());
-        return 0;
-    }
+    if (installedReport)
+        installedReport();
 }

@@ -4,13 +4,23 @@
 
 #include <windows.h>
 
-#include <exception>
-#include <functional>
-
-// What reports an error that no handler caught; the application installs its own.
-using ErrorReport = void (*)(std::exception_ptr error) noexcept;
+// What reports an error that no handler caught; the application installs its own. It is called
+// inside the catch block, and rethrows there to learn what was caught.
+using ErrorReport = void (*)() noexcept;
 void SetErrorReport(ErrorReport report);
+
+// Hands the error being handled to the report; called only inside a catch block.
+void ReportCaughtError() noexcept;
 
 // Runs a handler at the edge of a Win32 callback: whatever it raises goes to the report
 // instead of unwinding through system code.
-LRESULT GuardedCall(const std::function<LRESULT()>& handler);
+template <class Handler>
+LRESULT GuardedCall(Handler&& handler) noexcept
+{
+    try {
+        return handler();
+    } catch (...) {
+        ReportCaughtError();
+        return 0;
+    }
+}

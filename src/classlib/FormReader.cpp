@@ -55,13 +55,15 @@ Scaler ScalerFor(const LayoutObject& layout)
 
 void ReadControls(TWinControl& parent, const LayoutObject& layout, const Scaler& scale, EventTable events)
 {
-    // Windows are created in tab order, which is also the order the dialog manager walks.
-    std::vector<const LayoutObject*> children;
+    // Windows are created in tab order, which is also the order the dialog manager walks; equal
+    // tab orders keep the layout's order (each child's place in it breaks the tie).
+    std::vector<std::pair<int, std::size_t>> order;
     for (const auto& child : layout.children)
-        children.push_back(&child);
-    std::stable_sort(children.begin(), children.end(), [](const LayoutObject* a, const LayoutObject* b) {
-        return a->Integer("TabOrder", 1 << 20) < b->Integer("TabOrder", 1 << 20);
-    });
+        order.emplace_back(child.Integer("TabOrder", 1 << 20), order.size());
+    std::sort(order.begin(), order.end());
+    std::vector<const LayoutObject*> children;
+    for (const auto& [tabOrder, at] : order)
+        children.push_back(&layout.children[at]);
     for (const LayoutObject* child : children) {
         std::unique_ptr<TControl> control = CreateControl(parent, *child, scale);
         BindEvents(*control, *child, events);

@@ -2,6 +2,7 @@
 // windowless controls and hands them the mouse.
 #include "Forms.h"
 
+#include "Application.h"
 #include "FormReader.h"
 #include "Resources.h"
 #include "SysUtils.h"
@@ -49,6 +50,11 @@ TForm::TForm(const LayoutObject& layout, EventTable events)
     ReadControls(*this, layout, scale, events);
 }
 
+void TForm::ComponentNotFound(const char* name)
+{
+    throw EReadError(std::string("Component ") + name + " not found");
+}
+
 void TForm::Show(int showCommand)
 {
     if (!shownOnce_ && centreOnDesktop_) {
@@ -66,8 +72,8 @@ void TForm::Show(int showCommand)
 
 void TForm::Close()
 {
-    if (endApplication_)
-        endApplication_();
+    if (application_)
+        application_->Terminate();
     else
         ShowWindow(Handle(), SW_HIDE);
 }

@@ -6,8 +6,9 @@
 #include "FormReader.h"
 #include "SysUtils.h"
 
-#include <functional>
 #include <string>
+
+class TApplication;
 
 class TForm : public TCustomControl {
 public:
@@ -28,8 +29,9 @@ protected:
     {
         field = dynamic_cast<T*>(FindControl(name));
         if (!field)
-            throw EReadError(std::string("Component ") + name + " not found");
+            ComponentNotFound(name);
     }
+    [[noreturn]] static void ComponentNotFound(const char* name); // out of line: one copy, not one per Bind
 
 private:
     TForm(const LayoutObject& layout, EventTable events);
@@ -40,7 +42,7 @@ private:
 
     friend class TApplication; // gives the forms their owner, and the main form its close
     static inline HWND ownerWindow_ = nullptr; // the application's window; not owned
-    std::function<void()> endApplication_;     // set on the main form only
+    TApplication* application_ = nullptr;      // on the main form only, whose close ends it; not owned
 
     bool centreOnDesktop_ = false;
     bool shownOnce_ = false;

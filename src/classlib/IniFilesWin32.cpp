@@ -65,7 +65,8 @@ public:
 
     void Flush(const std::string& fileName) override
     {
-        // The documented way to flush: no section, key or value. It returns FALSE either way.
+        // The documented way to flush: no section, key or value. Its answer says nothing of the
+        // file (Windows returns TRUE, Wine FALSE), so it is not looked at.
         WritePrivateProfileStringW(nullptr, nullptr, nullptr, Wide(fileName).c_str());
     }
 

@@ -99,11 +99,8 @@ std::vector<Item> Read(std::string_view text)
     std::vector<Item> items;
     items.reserve(text.size() / 16);
     bool emptyBefore = false; // the section's last key has an empty name, or one that starts with a NUL
-    const auto isEnd = [](char c) { return c == '\r' || c == '\n'; };
-    while (!text.empty()) {
-        const std::size_t end = std::find_if(text.begin(), text.end(), isEnd) - text.begin();
-        const std::string_view line = Trimmed(text.substr(0, end));
-        text.remove_prefix(std::find_if_not(text.begin() + end, text.end(), isEnd) - text.begin());
+    for (const std::string_view raw : ProfileLines(text)) {
+        const std::string_view line = Trimmed(raw);
         if (line.empty())
             continue;
         if (const std::size_t close = line.rfind(']'); line.front() == '[' && close != std::string_view::npos) {
@@ -144,13 +141,13 @@ std::string Written(const std::vector<Item>& items, std::size_t sizeHint)
 
 // The file's text as the profile functions decode it, UTF-8 (WTF-8 for unpaired surrogates of a
 // UTF-16 file); bytes without a mark stay as they are.
-std::string Decoded(std::string_view bytes, Utf8Mark mark)
+std::string DecodedText(std::string_view bytes, ProfileMarks mark)
 {
     const auto starts = [&](std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; };
-    if (mark == Utf8Mark::Read && starts("\xEF\xBB\xBF"))
+    if (mark == ProfileMarks::Wine && starts("\xEF\xBB\xBF"))
         return Utf8FromUtf16(DecodedUtf8(bytes.substr(3)));
     const bool little = starts("\xFF\xFE");
-    if (!little && !starts("\xFE\xFF"))
+    if (!little && !(mark == ProfileMarks::Wine && starts("\xFE\xFF")))
         return std::string(bytes);
     std::u16string wide;
     wide.reserve(bytes.size() / 2);
@@ -184,13 +181,7 @@ std::vector<Item> AsWritten(std::string_view text)
 {
     std::vector<Item> items;
     items.reserve(text.size() / 16);
-    const auto isEnd = [](char c) { return c == '\r' || c == '\n'; };
-    while (!text.empty()) {
-        const std::size_t end = std::find_if(text.begin(), text.end(), isEnd) - text.begin();
-        const std::string_view line = text.substr(0, end);
-        text.remove_prefix(std::find_if_not(text.begin() + end, text.end(), isEnd) - text.begin());
-        if (line.empty())
-            continue;
+    for (const std::string_view line : ProfileLines(text)) {
         if (const std::size_t close = line.rfind(']'); line.front() == '[' && close != std::string_view::npos)
             items.push_back(Item{Item::Header, line.substr(1, close - 1), {}});
         else if (const std::size_t equals = line.find('='); equals != std::string_view::npos)
@@ -219,48 +210,55 @@ std::vector<ProfileSection> Sectioned(const std::vector<Item>& items)
 
 } // namespace
 
-std::vector<ProfileSection> ProfileSections(std::string_view bytes, Utf8Mark mark, int rounds)
+ProfileText DecodedProfileFile(std::string_view bytes, ProfileMarks marks)
 {
-    std::string text = Decoded(bytes, mark);
+    const auto starts = [&](std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; };
+    const bool ansi = !(marks == ProfileMarks::Wine && (starts("\xEF\xBB\xBF") || starts("\xFE\xFF"))) && !starts("\xFF\xFE");
+    return ProfileText{DecodedText(bytes, marks), ansi};
+}
+
+std::vector<std::string_view> ProfileLines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    lines.reserve(text.size() / 16);
+    const auto isEnd = [](char c) { return c == '\r' || c == '\n'; };
+    for (auto at = text.begin(); at != text.end();) {
+        const auto end = std::find_if(at, text.end(), isEnd);
+        if (end != at)
+            lines.emplace_back(&*at, static_cast<std::size_t>(end - at));
+        at = std::find_if_not(end, text.end(), isEnd);
+    }
+    return lines;
+}
+
+std::string ProfileRewritten(std::string_view text, int rounds)
+{
+    std::string rewritten(text);
     for (int round = 0; round < rounds; ++round)
-        text = Written(Read(text), text.size());
-    return Sectioned(rounds == 0 ? Read(text) : AsWritten(text));
+        rewritten = Written(Read(rewritten), rewritten.size());
+    return rewritten;
 }
 
-std::vector<ProfileSection> ProfileSectionsAsWritten(std::string_view bytes, Utf8Mark mark)
+std::vector<ProfileSection> ProfileSections(std::string_view text, ProfileParse parse)
 {
-    return Sectioned(AsWritten(Decoded(bytes, mark)));
+    return Sectioned(parse == ProfileParse::AsRead ? Read(text) : AsWritten(text));
 }
-
 
 std::string_view UpToNul(std::string_view text)
 {
     return text.substr(0, text.find('\0'));
 }
 
-bool ProfileTextIsAnsi(std::string_view bytes, Utf8Mark mark)
+std::string_view ProfileTrimmed(std::string_view text, ProfileBlanks blanks)
 {
-    const auto starts = [&](std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; };
-    return !(mark == Utf8Mark::Read && starts("\xEF\xBB\xBF")) && !starts("\xFF\xFE") && !starts("\xFE\xFF");
-}
-
-std::string_view ProfileTrimmed(std::string_view text)
-{
-    return Trimmed(text);
-}
-
-std::vector<std::string> ProfileRawLines(std::string_view bytes, Utf8Mark mark)
-{
-    const std::string text = Decoded(bytes, mark);
-    std::vector<std::string> lines;
-    const auto isEnd = [](char c) { return c == '\r' || c == '\n'; };
-    for (auto at = text.begin(); at != text.end();) {
-        const auto end = std::find_if(at, text.end(), isEnd);
-        if (end != at)
-            lines.emplace_back(at, end);
-        at = std::find_if_not(end, text.end(), isEnd);
-    }
-    return lines;
+    if (blanks == ProfileBlanks::Wine)
+        return Trimmed(text);
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\v'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
 }
 
 } // namespace resolution

@@ -5,10 +5,10 @@
 // The rules (Wine's, checked under Wine against its own writer on generated files; Windows edits
 // a file in place, so its lines survive a save as they stand and meet the same rules on both
 // sides of a comparison):
-// - Encoding: a UTF-16 byte-order mark (little- or big-endian) makes the file UTF-16; a UTF-8 mark
-//   makes it UTF-8 where the functions read that mark (Wine), and is part of the first line where
-//   they do not (Windows). Without a mark the file is in the ANSI code page, taken here byte by
-//   byte: every character the rules look at is ASCII.
+// - Encoding: a UTF-16 byte-order mark makes the file UTF-16 and a UTF-8 mark makes it UTF-8,
+//   where the functions read that mark (ProfileMarks); a mark they do not read is text of the
+//   first line. Without a mark the file is in the ANSI code page, taken here byte by byte: every
+//   character the rules look at is ASCII.
 // - UTF-8 is decoded as the platform's decoder does it: each sequence it cannot take becomes one
 //   U+FFFD, and a sequence cut off by the end of the file takes the rest of the file with it.
 // - A UTF-16 file with an odd number of bytes: the platform reads its last byte together with a
@@ -38,7 +38,9 @@
 
 namespace resolution {
 
-enum class Utf8Mark { Read, Ignored };
+// The byte-order marks the functions read: Wine's read UTF-8 and both UTF-16 marks; Windows' read
+// the little-endian UTF-16 mark alone, and take the others as text of the file's first line.
+enum class ProfileMarks { Wine, Windows };
 
 // Letter case ignored, for ASCII letters only, as the profile functions compare names.
 bool SameProfileName(std::string_view a, std::string_view b);
@@ -47,34 +49,46 @@ bool SameProfileName(std::string_view a, std::string_view b);
 // reader gives it may end its key in blanks that stood before a NUL; the next rewrite trims them.)
 std::string_view ProfileKey(std::string_view entry);
 
-// A section as the profile functions hold it after `rounds` rewrites of the file: its name (empty
-// for the lines before the first header) and its lines, UTF-8: "key=value", or the key alone for
-// a line without '='. With no rewrite, as the next read takes them, names and values whole, NULs
-// and all.
+// A file's text as the functions decode it, UTF-8 (WTF-8 for an unpaired surrogate of a UTF-16
+// file); `ansi` where they read no mark, and the text is the file's bytes as they are.
+struct ProfileText {
+    std::string text;
+    bool ansi = true;
+};
+
+ProfileText DecodedProfileFile(std::string_view bytes, ProfileMarks marks);
+
+// The text's lines, the one way they are split: what lies between runs of line ends, blanks and
+// all.
+std::vector<std::string_view> ProfileLines(std::string_view text);
+
+// What `rounds` rewrites of the text make of it: each writes back what the functions read, up to
+// its NULs, CRLF line ends.
+std::string ProfileRewritten(std::string_view text, int rounds);
+
+// A section: its name (empty for the lines before the first header) and its lines, "key=value", or
+// the key alone for a line without '='.
 struct ProfileSection {
     std::string name;
     std::vector<std::string> lines;
 };
 
-// The file's sections in the order of the file, the unnamed first one included. After one round
-// or more, its lines as the last rewrite wrote them, nothing trimmed or dropped, for comparing with
-// ProfileSectionsAsWritten of the file the platform wrote.
-std::vector<ProfileSection> ProfileSections(std::string_view bytes, Utf8Mark mark, int rounds);
+enum class ProfileParse {
+    AsRead,    // as the next read takes the lines: trimmed, names and values whole, NULs and all
+    AsWritten, // a text the functions wrote: its lines exactly as they stand, nothing trimmed or dropped
+};
 
-// The sections of a file the functions wrote, its lines exactly as they stand.
-std::vector<ProfileSection> ProfileSectionsAsWritten(std::string_view bytes, Utf8Mark mark);
+// The text's sections in its order, the unnamed first one included.
+std::vector<ProfileSection> ProfileSections(std::string_view text, ProfileParse parse);
 
 // A name or value as the functions compare, give and write it: up to its first NUL.
 std::string_view UpToNul(std::string_view text);
 
-// Whether the file is read in the ANSI code page, which the rules take byte by byte: no mark
-// the functions read.
-bool ProfileTextIsAnsi(std::string_view bytes, Utf8Mark mark);
+// The characters trimmed as blanks: Wine's (those above), or those Windows is recorded to trim
+// (space, tab and vertical tab; whether it trims more is not recorded).
+enum class ProfileBlanks { Wine, WindowsRecorded };
 
 // Without the blanks round it.
-std::string_view ProfileTrimmed(std::string_view text);
-
-// The decoded text's lines as they stand, blanks and all: what lies between runs of line ends.
-std::vector<std::string> ProfileRawLines(std::string_view bytes, Utf8Mark mark);
+std::string_view ProfileTrimmed(std::string_view text, ProfileBlanks blanks = ProfileBlanks::Wine);
 
 } // namespace resolution

@@ -3,29 +3,28 @@
 
 #include "Files.h"
 #include "IniFiles.h"
+#include "SaveJudges.h"
 
 #include <string>
 #include <string_view>
 
 namespace resolution {
 
-inline constexpr const char* kVideoSection = "Video";
-inline constexpr const char* kWidthKey = "ScreenWidth";
-inline constexpr const char* kHeightKey = "ScreenHeight";
-
-// ScreenWidth first, then ScreenHeight, in section Video, through the profile functions; the
-// texts are written unchanged, each write followed by a flush of the functions' copy of the file,
-// so that a write that changes the file is one round of reading and rewriting it. The profile
-// writer can report success for a file it left cut short (a full disk), so the file is judged
-// afterwards by what the profile functions read from the disk (both keys hold the new values;
-// every section name and every entry of Video they read before they still read) and by its lines
-// under their rules after as many rounds as were made, and the entries the reader gives of every
-// section; where those rules do not hold (a platform that edits in place, a file the rules cannot
-// read as the platform does), by its lines as they stand. If not, if a write failed or anything
-// was raised after one, the file's earlier bytes are put back (a file that did not exist is
-// removed) and "Unable to write to <path>" is raised, saying so as well when even that fails. A
-// file that cannot be read is not written. The work grows with the size of the file, not with its
-// square.
+// Sets ScreenWidth, then ScreenHeight, in section Video of the file, all or nothing.
+// - Reads: the file's bytes first (a file that cannot be read is not written), and what the
+//   profile functions read of it before and after the writes (SaveJudges.h).
+// - Writes: through the profile functions, the texts unchanged; each write followed by a flush of
+//   their copy of the file, so that a write that changes the file is one round of reading and
+//   rewriting it, whatever the time between the writes.
+// - Judged by: SaveLostNothing, as the file stands on the disk afterwards. The profile writer can
+//   report success for a file a full disk cut short.
+// - Refuses: a failed write, a file the judges find something lost in, or anything raised after
+//   the first write; the earlier bytes are then put back (a file that did not exist is removed).
+// - Raises: Exception "Unable to write to <path>", adding that the earlier contents could not be
+//   put back where even that failed.
+// The work grows with the size of the file, not with its square. All or nothing holds while the
+// process lives: killed between the first write and the put-back, it leaves what the profile
+// writer left.
 void WriteScreenSize(const std::string& settingsPath, std::string_view width, std::string_view height,
                      ProfileFunctions& profile, FileSystem& files);
 

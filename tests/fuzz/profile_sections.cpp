@@ -14,17 +14,15 @@
 #include <string_view>
 #include <vector>
 
-using resolution::ProfileSection;
-using resolution::ProfileSections;
-using resolution::Utf8Mark;
+using namespace resolution;
 
 namespace {
 
 constexpr std::size_t kMaxInput = 64 * 1024;
 
-[[noreturn]] void Fail(const char* what, Utf8Mark mark)
+[[noreturn]] void Fail(const char* what, ProfileMarks mark)
 {
-    std::fprintf(stderr, "profile_sections: %s (UTF-8 mark %s)\n", what, mark == Utf8Mark::Read ? "read" : "ignored");
+    std::fprintf(stderr, "profile_sections: %s (UTF-8 mark %s)\n", what, mark == ProfileMarks::Wine ? "read" : "ignored");
     std::abort();
 }
 
@@ -42,13 +40,13 @@ bool Clean(std::string_view text)
 
 enum class Encoding { Bytes, Utf8, Utf16Le, Utf16Be };
 
-Encoding EncodingOf(std::string_view bytes, Utf8Mark mark)
+Encoding EncodingOf(std::string_view bytes, ProfileMarks mark)
 {
     if (bytes.starts_with("\xFF\xFE"))
         return Encoding::Utf16Le;
-    if (bytes.starts_with("\xFE\xFF"))
+    if (mark == ProfileMarks::Wine && bytes.starts_with("\xFE\xFF"))
         return Encoding::Utf16Be;
-    if (mark == Utf8Mark::Read && bytes.starts_with("\xEF\xBB\xBF"))
+    if (mark == ProfileMarks::Wine && bytes.starts_with("\xEF\xBB\xBF"))
         return Encoding::Utf8;
     return Encoding::Bytes;
 }
@@ -101,8 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > kMaxInput)
         return -1;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    for (const Utf8Mark mark : {Utf8Mark::Read, Utf8Mark::Ignored}) {
-        const std::vector<ProfileSection> read = ProfileSections(bytes, mark, 0);
+    for (const ProfileMarks mark : {ProfileMarks::Wine, ProfileMarks::Windows}) {
+        const std::string text = DecodedProfileFile(bytes, mark).text;
+        const std::vector<ProfileSection> read = ProfileSections(text, ProfileParse::AsRead);
         if (read.empty() || !read.front().name.empty())
             Fail("no unnamed first section", mark);
         for (const ProfileSection& section : read) {
@@ -112,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
 
-        const std::vector<ProfileSection> rewritten = ProfileSections(bytes, mark, 2);
+        const std::vector<ProfileSection> rewritten = ProfileSections(ProfileRewritten(text, 2), ProfileParse::AsWritten);
         if (rewritten.empty() || !rewritten.front().name.empty())
             Fail("no unnamed first section after two rewrites", mark);
         for (std::size_t i = 0; i < rewritten.size(); ++i) {
@@ -130,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // encoding by the next read; the lines it had are not what that read sees.
         if (encoding == Encoding::Bytes && EncodingOf(again, mark) != Encoding::Bytes)
             continue;
-        if (!Same(ProfileSections(again, mark, 0), rewritten))
+        if (!Same(ProfileSections(DecodedProfileFile(again, mark).text, ProfileParse::AsRead), rewritten))
             Fail("the file two rewrites leave reads differently", mark);
     }
     return 0;

@@ -15,7 +15,9 @@
 //                           build derives from the commit, else 1)
 //   TOLVIMAR_PROFILE_SHARD  "i/n": this process takes the i-th (from 0) of n runs of the seeds
 //   TOLVIMAR_PROFILE_FIRST_FAULT  set: stop at the first fault, without shrinking it
-// Each failure names its own seed; the seeds of kSeedsThatOnceFailed run every time.
+// Each failure names its own seed; the seeds of kSeedsThatOnceFailed run every time. The files
+// come from tests/proof/FileGenerator.h.
+#include "FileGenerator.h"
 #include "Files.h"
 #include "IniFiles.h"
 #include "ProfileSeeds.h"
@@ -28,14 +30,12 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <map>
 #include <optional>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,407 +46,13 @@
 
 namespace {
 
-enum class Encoding { Ansi, Utf8, Utf16Le, Utf16Be };
-
-// What a file is made from: the kinds are taken in turn by seed, so that any run of a hundred
-// seeds holds each of them (and a UTF-16 file of odd length, below).
-enum class Kind { Generated, Player, FullDisk, Big, Missing, Nuls };
-
-Kind KindOf(unsigned seed)
-{
-    switch (seed % 100) {
-    case 7:
-        return Kind::Big;
-    case 13:
-        return Kind::Missing;
-    case 31:
-        return Kind::Nuls;
-    default:
-        break;
-    }
-    if (seed % 10 == 0 || seed % 10 == 5)
-        return Kind::FullDisk;
-    return seed % 10 < 4 ? Kind::Player : Kind::Generated;
-}
-
-// Which of the file's own values the save writes again.
-enum class Resave { Neither, One, Both };
-
-// The UTF-16 code units of a WTF-8 text: the test's own decoder, for the generated UTF-16 files.
-std::u16string Units(std::string_view text)
-{
-    std::u16string units;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        const int follow = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
-        char32_t c = follow == 0 ? b : b & (0x3F >> follow);
-        for (int k = 1; k <= follow; ++k)
-            c = c << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        i += follow + 1;
-        if (c >= 0x10000)
-            units += {char16_t(0xD800 + ((c - 0x10000) >> 10)), char16_t(0xDC00 + ((c - 0x10000) & 0x3FF))};
-        else
-            units += char16_t(c);
-    }
-    return units;
-}
-
-// A generated file. A line's text is bytes in an ANSI or UTF-8 file (where it may hold what is
-// not UTF-8) and WTF-8 in a UTF-16 one.
-struct Sample {
-    unsigned seed = 0;
-    Kind kind = Kind::Generated;
-    Encoding encoding = Encoding::Ansi;
-    std::vector<std::string> lines; // each with its line end, if it has one
-    bool missing = false;
-    std::string oddByte;            // a UTF-16 file's last byte, that makes its length odd
-    Resave resave = Resave::Neither;
-    unsigned pick = 0;              // which resolution, among those that fit
-    std::size_t cut = 0;            // on a full disk: how many of the rewrite's last bytes find no room
-
-    std::string Bytes() const
-    {
-        std::string text;
-        for (const std::string& line : lines)
-            text += line;
-        switch (encoding) {
-        case Encoding::Ansi:
-            return text;
-        case Encoding::Utf8:
-            return "\xEF\xBB\xBF" + text;
-        case Encoding::Utf16Le:
-        case Encoding::Utf16Be:
-            break;
-        }
-        std::string bytes = encoding == Encoding::Utf16Le ? "\xFF\xFE" : "\xFE\xFF";
-        for (const char16_t unit : Units(text)) {
-            const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
-            bytes += encoding == Encoding::Utf16Le ? std::string{low, high} : std::string{high, low};
-        }
-        return bytes + oddByte;
-    }
-
-    bool HasNul() const
-    {
-        return std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.find('\0') != l.npos; });
-    }
-};
-
-const char* const kSizes[][2] = {{"640", "400"},   {"640", "480"},   {"800", "600"},   {"960", "720"},
-                                 {"1024", "768"},  {"1152", "864"},  {"1280", "960"},  {"1280", "1024"},
-                                 {"1600", "1024"}, {"1600", "1200"}};
-
-// Files of the shapes that players' files, the game, editors and other tools make.
-class Generator {
-public:
-    explicit Generator(unsigned seed) : random_(seed) {}
-
-    Sample Next(unsigned seed)
-    {
-        Sample sample;
-        sample.seed = seed;
-        sample.kind = KindOf(seed);
-        const int resave = Int(0, 99);
-        sample.resave = resave < 30 ? Resave::Both : resave < 55 ? Resave::One : Resave::Neither;
-        sample.pick = static_cast<unsigned>(Int(0, 1 << 20));
-        switch (sample.kind) {
-        case Kind::Missing:
-            sample.missing = true;
-            return sample;
-        case Kind::Nuls:
-            sample.lines.push_back(std::string(static_cast<std::size_t>(Int(1, 3000)), '\0'));
-            return sample;
-        case Kind::Player:
-            Player(sample);
-            return sample;
-        case Kind::Big:
-            Player(sample);
-            Bulk(sample, 1100000);
-            return sample;
-        case Kind::FullDisk:
-            if (Chance(60))
-                Player(sample);
-            else
-                Generated(sample);
-            sample.cut = static_cast<std::size_t>(Int(1, 1 << 20)); // scaled to the room there is
-            sample.oddByte.clear(); // what the writer reads beyond the file would decide the cut
-            return sample;
-        case Kind::Generated:
-            break;
-        }
-        oddInTurn_ = seed % 100 == 53; // a UTF-16 file of odd length in every hundred
-        Generated(sample);
-        return sample;
-    }
-
-private:
-    bool Chance(int percent) { return Int(0, 99) < percent; }
-    int Int(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
-    template <std::size_t N>
-    const char* Pick(const char* const (&from)[N]) { return from[Int(0, N - 1)]; }
-
-    void Encode(Sample& sample)
-    {
-        const int encoding = oddInTurn_ ? 90 : Int(0, 99);
-        sample.encoding = encoding < 70 ? Encoding::Ansi : encoding < 82 ? Encoding::Utf8
-                                                       : encoding < 94 ? Encoding::Utf16Le
-                                                                       : Encoding::Utf16Be;
-        encoding_ = sample.encoding;
-        if ((encoding_ == Encoding::Utf16Le || encoding_ == Encoding::Utf16Be) && (oddInTurn_ || Chance(20)))
-            sample.oddByte = std::string(1, Chance(50) ? '\n' : static_cast<char>(Int(0, 255)));
-    }
-
-    void Generated(Sample& sample)
-    {
-        Encode(sample);
-        const int ends = Int(0, 99);
-        fixedEnd_ = ends < 50 ? "\r\n" : ends < 70 ? "\n" : ends < 85 ? "\r" : "";
-        if (Chance(4)) { // many sections
-            for (int s = Int(50, 300); s > 0; --s) {
-                sample.lines.push_back(Header());
-                for (int k = Int(0, 4); k > 0; --k)
-                    sample.lines.push_back(AnyLine());
-            }
-        } else {
-            for (int n = Int(0, 30); n > 0; --n)
-                sample.lines.push_back(AnyLine());
-        }
-        if (!sample.lines.empty() && Chance(30)) { // a last line without its end
-            std::string& last = sample.lines.back();
-            last.erase(last.find_last_not_of("\r\n") + 1);
-        }
-    }
-
-    // The file the game leaves, as most players have it, with the small edits that players,
-    // editors and community patches make.
-    void Player(Sample& sample)
-    {
-        Encode(sample);
-        if (encoding_ != Encoding::Ansi && Chance(50)) { // mostly as the game writes it
-            encoding_ = sample.encoding = Encoding::Ansi;
-            sample.oddByte.clear();
-        }
-        const auto& size = kSizes[Int(0, 9)];
-        std::vector<std::string> lines = {
-            "[Intro]", "Played=yes",
-            "[Options]", "GameSpeed=" + std::to_string(Int(0, 6)), "Difficulty=" + std::to_string(Int(0, 2)),
-            "ScrollRate=3", "ScrollMethod=0", "DetailLevel=2", "SidebarCameoText=yes", "ToolTips=yes",
-            "[Video]", "AllowHiResModes=yes", "VideoBackBuffer=no", std::string("ScreenWidth=") + size[0],
-            std::string("ScreenHeight=") + size[1], "StretchMovies=yes",
-            "[MultiPlayer]", "Handle=Commander", "Color=1", "Side=0",
-            "[Audio]", "SoundVolume=0.700000", "VoiceVolume=0.700000", "ScoreVolume=0.300000", "IsScoreRepeat=no",
-            "[Network]", "Socket=0", "Port=1234",
-            "[SerialDefaults]", "ModemName=NULL", "Port=NULL", "InitString=ATZ", "DialMethod=0",
-        };
-        for (int edits = Int(0, 4); edits > 0; --edits) {
-            const std::size_t at = static_cast<std::size_t>(Int(0, static_cast<int>(lines.size()) - 1));
-            switch (Int(0, 9)) {
-            case 0:
-                lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at)); // ScreenWidth among them
-                break;
-            case 1:
-                lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), "; " + Text(30));
-                break;
-            case 2:
-                lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), "");
-                break;
-            case 3:
-                lines[at] += Chance(50) ? " " : "\t";
-                break;
-            case 4:
-                if (const std::size_t equals = lines[at].find('='); equals != std::string::npos)
-                    lines[at].replace(equals, 1, " = ");
-                break;
-            case 5:
-                lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), lines[at]); // a line twice
-                break;
-            case 6:
-                lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), KeyName() + "=" + Value());
-                break;
-            case 7:
-                for (char& c : lines[at])
-                    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-                break;
-            case 8:
-                lines.push_back(Chance(50) ? "NoWindowFrame=yes" : "[Video]");
-                break;
-            default:
-                lines[at] = WithNul(lines[at], 30);
-                break;
-            }
-        }
-        const int ends = Int(0, 99);
-        const std::string end = ends < 70 ? "\r\n" : ends < 90 ? "\n" : "\r";
-        for (const std::string& line : lines)
-            sample.lines.push_back(line + end);
-        if (Chance(10))
-            sample.lines.push_back("\x1A"); // the DOS end-of-file mark some editors leave
-    }
-
-    // Sections of long values after the file, until it holds `bytes`.
-    void Bulk(Sample& sample, std::size_t bytes)
-    {
-        std::size_t have = 0;
-        for (const std::string& line : sample.lines)
-            have += line.size();
-        for (int s = 0; have < bytes; ++s) {
-            const std::string header = "[Bulk" + std::to_string(s) + "]\r\n";
-            sample.lines.push_back(header);
-            have += header.size();
-            for (int k = 0; k < 4; ++k) {
-                const std::string line = "Key" + std::to_string(k) + "=" + std::string(static_cast<std::size_t>(Int(500, 1500)), static_cast<char>('a' + Int(0, 25))) + "\r\n";
-                sample.lines.push_back(line);
-                have += line.size();
-            }
-        }
-    }
-
-    std::string Blanks()
-    {
-        std::string blanks;
-        for (int n = Chance(60) ? 0 : Int(1, 3); n > 0; --n)
-            blanks += " \t\v\f\x1A"[Int(0, 4)];
-        return blanks;
-    }
-
-    std::string End()
-    {
-        if (!fixedEnd_.empty())
-            return fixedEnd_;
-        static const char* const kEnds[] = {"\r\n", "\n", "\r", "\n\r", "\r\r\n", "\r\n\r\n"};
-        return Pick(kEnds);
-    }
-
-    std::string Word()
-    {
-        std::string word;
-        for (int n = Int(1, 8); n > 0; --n)
-            word += static_cast<char>(Chance(20) ? 'A' + Int(0, 25) : 'a' + Int(0, 25));
-        return word;
-    }
-
-    // A character beyond ASCII, as the file's encoding holds one; in UTF-8 sometimes what is not.
-    std::string Foreign()
-    {
-        switch (encoding_) {
-        case Encoding::Ansi:
-            return std::string(1, static_cast<char>(Int(0x80, 0xFF)));
-        case Encoding::Utf8: {
-            static const char* const kValid[] = {"\xC3\xA9", "\xC5\xAB", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xE3\x80\x80"};
-            static const char* const kInvalid[] = {"\x80",         "\xBF",         "\xC3",          "\xC0\xAF",
-                                                   "\xE0\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80",
-                                                   "\xF0\x80\x80\x80", "\xF5",     "\xFF",          "\xE9\x92",
-                                                   "\xE4\xB8",     "\xF0\x9F\x98"};
-            return Chance(60) ? Pick(kValid) : Pick(kInvalid);
-        }
-        case Encoding::Utf16Le:
-        case Encoding::Utf16Be:
-            break;
-        }
-        static const char* const kUnits[] = {"\xC3\xA9", "\xC5\xAB", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xE3\x80\x80",
-                                             "\xC2\x85", "\xED\xA0\x80", "\xED\xB0\x80", "\xEF\xBF\xBE", "\xC4\x80"};
-        return Pick(kUnits); // the last are unpaired surrogates, U+FFFE and U+0100
-    }
-
-    std::string Text(int longest)
-    {
-        std::string text;
-        for (int n = Int(0, longest); n > 0; --n) {
-            const int kind = Int(0, 99);
-            text += kind < 60 ? std::string(1, static_cast<char>(Int('a', 'z'))) : kind < 70 ? std::string(" ")
-                  : kind < 80 ? Foreign() : std::string(1, "=;[]\"'#.,_-0123456789"[Int(0, 20)]);
-        }
-        return text;
-    }
-
-    std::string WithNul(std::string text, int percent = 1)
-    {
-        if (Chance(percent))
-            text.insert(static_cast<std::size_t>(Int(0, static_cast<int>(text.size()))), Chance(50) ? std::string(1, '\0') : std::string(" \0", 2));
-        return text;
-    }
-
-    std::string SectionName()
-    {
-        static const char* const kNames[] = {"Video", "VIDEO", "video", "Options", "Audio", "Network",
-                                             "MultiPlayer", "Intro", "SerialDefaults", "Video", "Language"};
-        const int kind = Int(0, 99);
-        if (kind < 75)
-            return Pick(kNames);
-        if (kind < 85)
-            return Word() + (Chance(30) ? Foreign() : "");
-        if (kind < 90)
-            return "";
-        static const char* const kOdd[] = {"a]b", "[x", "Video]", "[Video", "Vi deo", " ", "]"};
-        return Pick(kOdd);
-    }
-
-    std::string Header()
-    {
-        std::string after;
-        if (Chance(5)) {
-            static const char* const kAfter[] = {"junk", "]x", "; note", " ]", "x]y"};
-            after = Pick(kAfter);
-        }
-        return Blanks() + WithNul("[" + Blanks() + SectionName() + Blanks() + "]" + after) + Blanks() + End();
-    }
-
-    std::string KeyName()
-    {
-        static const char* const kKeys[] = {"ScreenWidth", "ScreenHeight", "screenwidth", "SCREENHEIGHT",
-                                            "AllowHiResModes", "StretchMovies", "GameSpeed", "Difficulty",
-                                            "Handle", "SoundVolume", "VideoBackBuffer", "NoWindowFrame"};
-        const int kind = Int(0, 99);
-        return kind < 80 ? Pick(kKeys) : kind < 95 ? Word() + (Chance(20) ? Foreign() : "") : "";
-    }
-
-    std::string Value(const std::string& key = "")
-    {
-        const int kind = Int(0, 99);
-        // The two keys mostly hold what the program writes, so that re-saves come up.
-        const bool width = _stricmp(key.c_str(), "ScreenWidth") == 0, height = _stricmp(key.c_str(), "ScreenHeight") == 0;
-        if ((width || height) && kind < 70)
-            return kSizes[Int(0, 9)][height ? 1 : 0];
-        if (kind < 30)
-            return std::to_string(Int(0, 2000));
-        if (kind < 40)
-            return Chance(50) ? "yes" : "no";
-        if (kind < 50)
-            return "";
-        if (kind < 58) {
-            const char quote = Chance(70) ? '"' : '\'';
-            return quote + Text(12) + (Chance(85) ? std::string(1, quote) : "");
-        }
-        if (kind < 62)
-            return Text(Int(200, 3000)); // a long line
-        return Text(16);
-    }
-
-    std::string AnyLine()
-    {
-        const int kind = Int(0, 99);
-        std::string line;
-        if (kind < 20)
-            return Header();
-        if (kind < 65) {
-            const std::string key = KeyName();
-            line = key + Blanks() + "=" + Blanks() + Value(key);
-        } else if (kind < 70)
-            line = Chance(50) ? "Flag" : "[Broken" + Word();
-        else if (kind < 80)
-            line = std::string(Chance(70) ? ";" : "#") + Text(20);
-        else if (kind < 85)
-            line = "=" + Value();
-        else
-            return Blanks() + End(); // a line of blanks alone
-        return Blanks() + WithNul(line) + Blanks() + End();
-    }
-
-    std::mt19937 random_;
-    bool oddInTurn_ = false;
-    Encoding encoding_ = Encoding::Ansi;
-    std::string fixedEnd_;
-};
+using proof::Encoding;
+using proof::Generator;
+using proof::Kind;
+using proof::LastLine;
+using proof::Resave;
+using proof::Sample;
+using proof::Shown;
 
 std::wstring W(const std::string& text) { return Wide(text); }
 
@@ -593,31 +199,6 @@ std::vector<std::wstring> LinesOf(std::string_view bytes)
     return lines;
 }
 
-std::string Shown(std::string_view bytes, std::size_t most = 1500)
-{
-    if (bytes.size() > most) // the head and the tail, where a cut shows
-        return Shown(bytes.substr(0, most / 2), most) + "\n    ... (" + std::to_string(bytes.size()) + " bytes) ...\n    " +
-               Shown(bytes.substr(bytes.size() - most / 2), most);
-    std::string shown;
-    for (const char c : bytes) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '\r')
-            shown += "\\r";
-        else if (c == '\n')
-            shown += "\\n\n    ";
-        else if (c == '\\')
-            shown += "\\\\";
-        else if (u >= 0x20 && u < 0x7F)
-            shown += c;
-        else {
-            char hex[8];
-            snprintf(hex, sizeof hex, "\\x%02X", u);
-            shown += hex;
-        }
-    }
-    return shown;
-}
-
 std::string ShownLines(const std::vector<std::wstring>& lines)
 {
     std::string shown;
@@ -737,7 +318,7 @@ private:
 // What a run covered.
 struct Coverage {
     int files = 0, saved = 0, refused = 0, demanded = 0, resavedOne = 0, resavedBoth = 0, fullDisk = 0,
-        fullDiskCuts = 0, withNul = 0, utf16 = 0, oddUtf16 = 0, overAMegabyte = 0, missing = 0, nulsOnly = 0,
+        fullDiskCuts = 0, duplicateCuts = 0, withNul = 0, utf16 = 0, oddUtf16 = 0, overAMegabyte = 0, missing = 0, nulsOnly = 0,
         players = 0;
 
     std::string Line() const
@@ -745,7 +326,8 @@ struct Coverage {
         std::ostringstream line;
         line << files << " files: " << saved << " saved, " << refused << " refused (" << demanded
              << " refusals the platform demanded); re-saves of one value " << resavedOne << ", of both "
-             << resavedBoth << "; full disk " << fullDisk << ", of which cut " << fullDiskCuts << "; with a NUL "
+             << resavedBoth << "; full disk " << fullDisk << ", of which cut " << fullDiskCuts
+             << " (a later duplicate in [Video] alone " << duplicateCuts << "); with a NUL "
              << withNul << ", UTF-16 " << utf16 << " (odd length " << oddUtf16 << "), over 1 MB " << overAMegabyte
              << ", missing " << missing << ", NULs only " << nulsOnly << ", players' files " << players;
         return line.str();
@@ -758,7 +340,8 @@ struct Coverage {
         const std::pair<const char*, int> classes[] = {
             {"saves", saved},           {"refusals", refused},         {"refusals demanded", demanded},
             {"re-saves of one value", resavedOne}, {"re-saves of both", resavedBoth},
-            {"full-disk cuts", fullDiskCuts}, {"files with a NUL", withNul}, {"UTF-16 files", utf16},
+            {"full-disk cuts", fullDiskCuts},
+            {"full-disk cuts of a later duplicate in [Video] alone", duplicateCuts}, {"files with a NUL", withNul}, {"UTF-16 files", utf16},
             {"UTF-16 files of odd length", oddUtf16}, {"files over 1 MB", overAMegabyte},
             {"missing files", missing}, {"files of NULs only", nulsOnly}, {"players' files", players}};
         for (const auto& [name, count] : classes) {
@@ -774,6 +357,7 @@ struct Verdict {
     std::optional<std::string> fault;
     std::string kind; // of the fault: the shrinker keeps this one
     bool saved = false, demanded = false, cut = false;
+    bool duplicateCut = false; // the cut took a later duplicate of a key in [Video] alone
     Resave resaved = Resave::Neither;
 };
 
@@ -812,17 +396,7 @@ public:
         place(platformPath, sample.Bytes());
         const std::string heldWidth = Narrow(ValueRead(platformPath, L"ScreenWidth")),
                           heldHeight = Narrow(ValueRead(platformPath, L"ScreenHeight"));
-        std::vector<int> fits;
-        for (int i = 0; i < 10; ++i) {
-            const bool width = heldWidth == kSizes[i][0], height = heldHeight == kSizes[i][1];
-            if (sample.resave == Resave::Both ? width && height : sample.resave == Resave::One ? width != height : true)
-                fits.push_back(i);
-        }
-        if (fits.empty())
-            for (int i = 0; i < 10; ++i)
-                fits.push_back(i);
-        const auto& size = kSizes[fits[sample.pick % fits.size()]];
-        const std::string width = size[0], height = size[1];
+        const auto [width, height] = proof::SizeFor(sample, heldWidth, heldHeight);
         verdict.resaved = width == heldWidth && height == heldHeight ? Resave::Both
                         : width == heldWidth || height == heldHeight ? Resave::One
                                                                       : Resave::Neither;
@@ -832,9 +406,15 @@ public:
         if (sample.kind == Kind::FullDisk && disk_.Here()) {
             SaveByThePlatform(platformPath, width, height);
             const std::size_t unit = sample.encoding == Encoding::Utf16Le || sample.encoding == Encoding::Utf16Be ? 2 : 1;
-            const std::size_t before = sample.Bytes().size(), after = BytesIfAny(platformPath).value_or("").size();
+            const std::string roomy = BytesIfAny(platformPath).value_or("");
+            const std::size_t before = sample.Bytes().size(), after = roomy.size();
             if (after > before + unit) {
-                const std::size_t cut = (sample.cut % ((after - before) / unit) + 1) * unit;
+                std::size_t cut = (sample.cut % ((after - before) / unit) + 1) * unit;
+                // A later duplicate of a key in [Video], last: the cut takes that line alone,
+                // where the rewrite adds room enough for it.
+                if (const std::size_t last = after - proof::LastLineStart(roomy, true);
+                    sample.lastLine == LastLine::VideoDuplicate && last <= after - before)
+                    cut = last;
                 const std::size_t line = ((after - cut + 4095) / 4096 * 4096 - (after - cut)) / unit;
                 std::size_t pad = line >= 4 ? line : line + 4096 / unit;
                 if (pad + after < 900000)
@@ -863,7 +443,11 @@ public:
             const std::optional<std::string> platformRoomy = BytesIfAny(platformPath);
             // What the writer lost on the full disk: the new values, or a line that it kept where
             // there was room. A cut of line ends alone loses nothing a reader sees.
-            verdict.cut = !valuesRead || !Lost(LinesOf(platformRoomy.value_or("")), LinesOf(platformFull.value_or("")), false).empty();
+            const std::vector<std::wstring> keptWithRoom = LinesOf(platformRoomy.value_or(""));
+            const std::vector<std::wstring> lostOnDisk = Lost(keptWithRoom, LinesOf(platformFull.value_or("")), false);
+            verdict.cut = !valuesRead || !lostOnDisk.empty();
+            verdict.duplicateCut = sample.lastLine == LastLine::VideoDuplicate && valuesRead && lostOnDisk.size() == 1 &&
+                                   lostOnDisk[0] == keptWithRoom.back();
             const bool refusedAsItWas = error && *error == UnableToWrite(disk_.Settings()) &&
                                         program == (sample.missing ? std::nullopt : std::optional(bytes));
             if (verdict.cut) {
@@ -976,30 +560,11 @@ public:
         return verdict;
     }
 
-    // The failing sample with as many of its lines taken away as keep it failing in the same way:
-    // runs of lines first, halving their length down to single lines, within a bounded time.
-    Sample Smallest(Sample sample, const std::string& kind, bool& outOfTime)
+    // The failing sample with as many of its lines taken away as keep it failing in the same way.
+    Sample Smallest(const Sample& sample, const std::string& kind, bool& outOfTime)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-        outOfTime = false;
-        for (std::size_t run = std::max<std::size_t>(sample.lines.size() / 2, 1); run >= 1; run /= 2) {
-            for (std::size_t at = 0; at < sample.lines.size();) {
-                if (std::chrono::steady_clock::now() >= deadline) {
-                    outOfTime = true;
-                    return sample;
-                }
-                Sample without = sample;
-                const auto from = without.lines.begin() + static_cast<std::ptrdiff_t>(at);
-                without.lines.erase(from, from + static_cast<std::ptrdiff_t>(std::min(run, sample.lines.size() - at)));
-                if (Judge(without).kind == kind)
-                    sample = without;
-                else
-                    at += run;
-            }
-            if (run == 1)
-                break;
-        }
-        return sample;
+        return proof::Smallest(sample, [&](const Sample& without) { return Judge(without).kind == kind; },
+                               std::chrono::seconds(90), outOfTime);
     }
 
 private:
@@ -1026,27 +591,14 @@ private:
     int files_ = 0;
 };
 
-// A count or a seed from the environment: digits only, else the run stops.
-unsigned Number(const char* name, unsigned fallback)
-{
-    const char* text = std::getenv(name);
-    if (!text || !*text)
-        return fallback;
-    char* end = nullptr;
-    const unsigned long value = std::strtoul(text, &end, 10);
-    if (*end != '\0' || !std::isdigit(static_cast<unsigned char>(*text)) || value > 0xFFFFFFFFul)
-        throw std::invalid_argument(std::string(name) + " is not a number: \"" + text + "\"");
-    return static_cast<unsigned>(value);
-}
-
 } // namespace
 
 TEST(ProfileDifferential, TheSaveIsThePlatformsOrARefusalThePlatformDemands)
 {
     unsigned files = 0, first = 0, shard = 0, shards = 1;
     try {
-        files = Number("TOLVIMAR_PROFILE_FILES", TOLVIMAR_PROFILE_FILES_DEFAULT);
-        first = Number("TOLVIMAR_PROFILE_SEED", Number("TOLVIMAR_COMMIT_SEED", 1));
+        files = proof::NumberFromEnvironment("TOLVIMAR_PROFILE_FILES", TOLVIMAR_PROFILE_FILES_DEFAULT);
+        first = proof::NumberFromEnvironment("TOLVIMAR_PROFILE_SEED", proof::NumberFromEnvironment("TOLVIMAR_COMMIT_SEED", 1));
         if (const char* text = std::getenv("TOLVIMAR_PROFILE_SHARD"); text && *text) {
             if (std::sscanf(text, "%u/%u", &shard, &shards) != 2 || shards == 0 || shard >= shards)
                 throw std::invalid_argument(std::string("TOLVIMAR_PROFILE_SHARD is not i/n: \"") + text + "\"");
@@ -1090,6 +642,7 @@ TEST(ProfileDifferential, TheSaveIsThePlatformsOrARefusalThePlatformDemands)
         coverage.resavedBoth += verdict.resaved == Resave::Both;
         coverage.fullDisk += sample.kind == Kind::FullDisk && disk.Here();
         coverage.fullDiskCuts += verdict.cut;
+        coverage.duplicateCuts += verdict.duplicateCut;
         coverage.withNul += sample.HasNul();
         coverage.utf16 += sample.encoding == Encoding::Utf16Le || sample.encoding == Encoding::Utf16Be;
         coverage.oddUtf16 += !sample.oddByte.empty();

@@ -10,4 +10,6 @@ inline constexpr unsigned kSeedsThatOnceFailed[] = {
     3447, // an entry after a key a NUL made empty, dropped by the rewrite
     5223, // a UTF-16 file of odd length whose unknowable character the writer wrote back
     6617, // "[VIDEO \0]" rewritten, found as Video: its ScreenHeight is the key the save sets
+    31511190, // "[VIDEO\t \0]" not Video for the width, which adds [Video]; the rewrite makes it
+              // Video for the height: an added Video beside one found later is no loss
 };

@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-using resolution::ProfileSections;
-using resolution::Utf8Mark;
+using namespace resolution;
 
 namespace {
 
@@ -18,10 +17,13 @@ std::string Bytes(const char (&text)[N])
 
 // The sections as the lines of a file: "[name]" before the lines of each named one; by default
 // as a save of two changed values leaves them, after two rounds.
-std::vector<std::string> Flat(std::string_view bytes, Utf8Mark mark = Utf8Mark::Read, int rounds = 2)
+std::vector<std::string> Flat(std::string_view bytes, ProfileMarks mark = ProfileMarks::Wine, int rounds = 2)
 {
     std::vector<std::string> lines;
-    for (const auto& [name, entries] : ProfileSections(bytes, mark, rounds)) {
+    const std::string text = DecodedProfileFile(bytes, mark).text;
+    const auto sections = rounds == 0 ? ProfileSections(text, ProfileParse::AsRead)
+                                      : ProfileSections(ProfileRewritten(text, rounds), ProfileParse::AsWritten);
+    for (const auto& [name, entries] : sections) {
         if (!name.empty())
             lines.push_back("[" + name + "]");
         lines.insert(lines.end(), entries.begin(), entries.end());
@@ -93,12 +95,16 @@ TEST(ProfileText, DecodesUtf8AsThePlatformDoes)
     }
 }
 
-// Windows takes a UTF-8 mark as part of the first line.
-TEST(ProfileText, AUtf8MarkNotReadIsPartOfTheFirstLine)
+// Windows takes a UTF-8 mark as part of the first line, and a big-endian UTF-16 file as ANSI text.
+TEST(ProfileText, AMarkNotReadIsPartOfTheFirstLine)
 {
-    EXPECT_EQ(Flat("\xEF\xBB\xBF[Video]\r\nScreenWidth=800\r\n", Utf8Mark::Ignored),
+    const std::string bigEndian("\xFE\xFF\0[\0V\0]\0\r\0\n", 12);
+    EXPECT_EQ(Flat(bigEndian, ProfileMarks::Windows, 0),
+              (std::vector<std::string>{std::string("\xFE\xFF\0[\0V\0]\0", 9), std::string(1, '\0')}));
+    EXPECT_EQ(Flat(bigEndian, ProfileMarks::Wine, 0), (std::vector<std::string>{"[V]"}));
+    EXPECT_EQ(Flat("\xEF\xBB\xBF[Video]\r\nScreenWidth=800\r\n", ProfileMarks::Windows),
               (std::vector<std::string>{"\xEF\xBB\xBF[Video]", "ScreenWidth=800"}));
-    EXPECT_EQ(Flat("\xEF\xBB\xBF[Video]\r\nScreenWidth=800\r\n", Utf8Mark::Read),
+    EXPECT_EQ(Flat("\xEF\xBB\xBF[Video]\r\nScreenWidth=800\r\n", ProfileMarks::Wine),
               (std::vector<std::string>{"[Video]", "ScreenWidth=800"}));
 }
 
@@ -107,8 +113,8 @@ TEST(ProfileText, AUtf8MarkNotReadIsPartOfTheFirstLine)
 TEST(ProfileText, TheLinesAsEachRoundWritesThem)
 {
     const std::string bytes = Bytes("[S]\r\n\0a=1\r\n\0b=2\r\nKey \0x=3\r\n");
-    EXPECT_EQ(Flat(bytes, Utf8Mark::Read, 0), (std::vector<std::string>{"[S]", Bytes("\0a=1"), Bytes("\0b=2"), Bytes("Key \0x=3")}));
-    EXPECT_EQ(Flat(bytes, Utf8Mark::Read, 1), (std::vector<std::string>{"[S]", "=1", "=2", "Key =3"}));
-    EXPECT_EQ(Flat(bytes, Utf8Mark::Read, 2), (std::vector<std::string>{"[S]", "=1", "Key=3"}));
-    EXPECT_EQ(Flat(bytes, Utf8Mark::Read, 3), Flat(bytes, Utf8Mark::Read, 2));
+    EXPECT_EQ(Flat(bytes, ProfileMarks::Wine, 0), (std::vector<std::string>{"[S]", Bytes("\0a=1"), Bytes("\0b=2"), Bytes("Key \0x=3")}));
+    EXPECT_EQ(Flat(bytes, ProfileMarks::Wine, 1), (std::vector<std::string>{"[S]", "=1", "=2", "Key =3"}));
+    EXPECT_EQ(Flat(bytes, ProfileMarks::Wine, 2), (std::vector<std::string>{"[S]", "=1", "Key=3"}));
+    EXPECT_EQ(Flat(bytes, ProfileMarks::Wine, 3), Flat(bytes, ProfileMarks::Wine, 2));
 }

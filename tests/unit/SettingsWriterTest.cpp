@@ -1,4 +1,5 @@
 #include "MemoryFiles.h"
+#include "WindowsProfile.h"
 #include "SettingsWriter.h"
 #include "SysUtils.h"
 
@@ -388,47 +389,68 @@ TEST(WriteScreenSize, ReSavesOfOneValueOrBothAreSavedAsTheProfileFunctionsSaveTh
 
 namespace {
 
-// Windows' functions, cutting the file short after the second write as a full disk would.
-class CuttingWindowsProfile final : public WindowsProfile {
-public:
-    using WindowsProfile::WindowsProfile;
-    int writes = 0;
-    bool WriteString(const std::string& section, const std::string& key, const std::string& value,
-                     const std::string& fileName) override
-    {
-        const bool ok = WindowsProfile::WriteString(section, key, value, fileName);
-        if (++writes == 2)
-            files_.files[fileName].resize(files_.files[fileName].size() - 12);
-        return ok;
-    }
+// Shapes a player's hand gives [Video], which Windows' writer may keep as they stand.
+const struct {
+    const char* shape;
+    std::string bytes;
+} kHandEdited[] = {
+    {"blanks round '='", "[Video]\r\nScreenWidth = 800\r\nScreenHeight =600\r\nAllow= yes\r\n"},
+    {"tabs round '='", "[Video]\r\nScreenWidth\t=\t800\r\nScreenHeight\t= 600\r\n"},
+    {"indented keys", "[Video]\r\n  ScreenWidth=800\r\n\tScreenHeight=600\r\n  Allow=yes\r\n"},
+    {"a UTF-8 mark before [Video]", "\xEF\xBB\xBF[Video]\r\nScreenWidth=800\r\nScreenHeight=600\r\n"},
+    {"quoted values", "[Video]\r\nScreenWidth=\"800\"\r\nName=\"S\"\r\n"},
+    {"a comment after the last key", "[Video]\r\nScreenWidth=800\r\n; the end\r\n[Audio]\r\nV=1\r\n"},
+    {"no line end at the end", "[Video]\r\nScreenWidth = 800"},
+    {"a later duplicate of each key", "[Video]\r\nScreenWidth=800\r\nScreenHeight=600\r\nScreenWidth=1600\r\nScreenHeight=1024\r\n"},
 };
+
+std::string SavedByWindowsAlone(const std::string& bytes, WindowsVariant variant, std::optional<std::size_t> cut = {})
+{
+    MemoryFiles files;
+    files.files[kPath] = bytes;
+    WindowsProfile writer(files, variant);
+    writer.CutWritesAt(cut);
+    for (const auto& [key, value] : {std::pair{"ScreenWidth", "1600"}, std::pair{"ScreenHeight", "1024"}}) {
+        EXPECT_TRUE(writer.WriteString("Video", key, value, kPath));
+        writer.Flush(kPath);
+    }
+    return files.files[kPath];
+}
 
 } // namespace
 
-// Where the functions edit a file in place (Windows) the rules of a rewrite do not hold: no save of
-// any shape is refused there, a loss still is, and the file keeps every byte.
+// Where the functions edit a file in place (Windows), in every way the records leave open: no save
+// of any shape is refused, the hand-edited ones included; a cut that takes any line, another
+// section's ScreenWidth included, is refused with every byte kept.
 TEST(WriteScreenSize, WhereAWriteEditsInPlaceNoShapeIsRefusedAndALossStillIs)
 {
+    std::vector<std::pair<std::string, std::string>> shapes;
     for (const auto& [shape, bytes] : kShapes) {
-        if (bytes.rfind("\xFE\xFF", 0) == 0)
-            continue; // Windows reads no big-endian UTF-16
-        SCOPED_TRACE(shape);
-        MemoryFiles alone;
-        alone.files[kPath] = bytes;
-        WindowsProfile writer(alone);
-        writer.WriteString("Video", "ScreenWidth", "1600", kPath);
-        writer.WriteString("Video", "ScreenHeight", "1024", kPath);
+        if (bytes.rfind("\xFE\xFF", 0) != 0 && std::string_view(shape) != "a UTF-16 file of an odd number of bytes")
+            shapes.emplace_back(shape, bytes); // Windows reads big-endian UTF-16 as ANSI
+    }
+    for (const auto& [shape, bytes] : kHandEdited)
+        shapes.emplace_back(shape, bytes);
+    for (const WindowsVariant& variant : AllWindowsVariants()) {
+        for (const auto& [shape, bytes] : shapes) {
+            SCOPED_TRACE(shape + ", " + variant.Name());
+            MemoryFiles files;
+            files.files[kPath] = bytes;
+            WindowsProfile profile(files, variant);
+            EXPECT_EQ(Save(files, profile), std::nullopt);
+            EXPECT_EQ(files.files[kPath], SavedByWindowsAlone(bytes, variant));
 
-        MemoryFiles files;
-        files.files[kPath] = bytes;
-        WindowsProfile profile(files);
-        EXPECT_EQ(Save(files, profile), std::nullopt);
-        EXPECT_EQ(files.files[kPath], alone.files[kPath]);
-
-        MemoryFiles cut;
-        cut.files[kPath] = bytes + "[Audio]\r\nSoundVolume=0.300000\r\n";
-        CuttingWindowsProfile cutting(cut);
-        EXPECT_EQ(Save(cut, cutting), kFailure);
-        EXPECT_EQ(cut.files[kPath], bytes + "[Audio]\r\nSoundVolume=0.300000\r\n");
+            // Another section's own line of a key last, and a full disk that cuts into it or before.
+            const std::string withOld = bytes + (bytes.back() == '\n' ? "" : "\r\n") + "[Old]\r\nScreenWidth=640\r\n";
+            const std::size_t whole = SavedByWindowsAlone(withOld, variant).size();
+            for (const std::size_t cut : {std::size_t{0}, whole / 2, whole - 6}) {
+                MemoryFiles cutFiles;
+                cutFiles.files[kPath] = withOld;
+                WindowsProfile cutting(cutFiles, variant);
+                cutting.CutWritesAt(cut);
+                EXPECT_EQ(Save(cutFiles, cutting), kFailure) << "cut at " << cut;
+                EXPECT_EQ(cutFiles.files[kPath], withOld) << "cut at " << cut;
+            }
+        }
     }
 }

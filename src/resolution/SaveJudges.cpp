@@ -1,0 +1,416 @@
+#include "SaveJudges.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+
+namespace resolution {
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+bool Equal(std::string_view a, std::string_view b)
+{
+    return a == b;
+}
+
+// Each of `wanted` is in `have`, one for one and in the same order: the profile functions keep the
+// order of a file's sections and of each section's lines, and add at the end.
+bool InOrderWithin(const Lines& have, const Lines& wanted, bool (*same)(std::string_view, std::string_view) = Equal)
+{
+    auto at = have.begin();
+    for (const std::string& line : wanted) {
+        at = std::find_if(at, have.end(), [&](const std::string& h) { return same(h, line); });
+        if (at == have.end())
+            return false;
+        ++at;
+    }
+    return true;
+}
+
+// Two entries or names as the reader gives them, alike but for blanks round a name or a value:
+// a blank before a NUL reaches the reader, and the next rewrite of the file, which cuts at the
+// NUL, leaves it for the read after to trim.
+bool AlikeButForBlanks(std::string_view a, std::string_view b)
+{
+    const std::size_t ea = a.find('='), eb = b.find('=');
+    if ((ea == std::string_view::npos) != (eb == std::string_view::npos))
+        return false;
+    if (ea == std::string_view::npos)
+        return ProfileTrimmed(a) == ProfileTrimmed(b);
+    return ProfileTrimmed(a.substr(0, ea)) == ProfileTrimmed(b.substr(0, eb)) &&
+           ProfileTrimmed(a.substr(ea + 1)) == ProfileTrimmed(b.substr(eb + 1));
+}
+
+bool IsKey(std::string_view line, std::string_view key)
+{
+    return SameProfileName(ProfileTrimmed(ProfileKey(line)), key);
+}
+
+// The entries or lines of one section without the first line of each of the two keys: the lines
+// a save may change. Taken from both sides of a comparison, so that a later line of one of the
+// keys is not found in the new value's line.
+Lines WithoutTheTwoKeys(Lines lines)
+{
+    for (const char* key : {kWidthKey, kHeightKey}) {
+        const auto first = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) { return IsKey(line, key); });
+        if (first != lines.end())
+            lines.erase(first);
+    }
+    return lines;
+}
+
+// The entries of Video hold this key's first entry with this value: the entry whose name is the
+// key, as the reader finds it (a name given with blanks that stood before a NUL is another).
+bool FirstEntryHolds(const Lines& video, std::string_view key, std::string_view value)
+{
+    const auto found = std::find_if(video.begin(), video.end(), [&](const std::string& line) {
+        return SameProfileName(std::string_view(line).substr(0, line.find('=')), key);
+    });
+    if (found == video.end())
+        return false;
+    const std::string_view entry = *found;
+    const std::size_t equals = entry.find('=');
+    return equals != std::string_view::npos && entry.substr(equals + 1) == value;
+}
+
+bool IsVideo(std::string_view name)
+{
+    return SameProfileName(name, kVideoSection);
+}
+
+// The old file's sections after the platform's rounds against the new file's as its last round
+// wrote them (see LinesKeptThroughRewrites).
+bool SectionLinesKept(const std::vector<ProfileSection>& asFirstRead, const std::vector<ProfileSection>& before,
+                      const std::vector<ProfileSection>& after)
+{
+    const bool videoAtFirst = std::any_of(asFirstRead.begin() + 1, asFirstRead.end(),
+                                          [](const ProfileSection& section) { return IsVideo(UpToNul(section.name)); });
+    const auto video = std::find_if(before.begin(), before.end(), [](const ProfileSection& s) { return IsVideo(s.name); });
+    const std::size_t added = after.size() - std::min(after.size(), before.size());
+    if (after.size() < before.size() || added > 1 || (added == 1 && (videoAtFirst || !IsVideo(after.back().name))))
+        return false;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (after[i].name != before[i].name)
+            return false;
+        const bool written = before.begin() + static_cast<std::ptrdiff_t>(i) == video;
+        if (!(written ? InOrderWithin(WithoutTheTwoKeys(after[i].lines), WithoutTheTwoKeys(before[i].lines))
+                      : InOrderWithin(after[i].lines, before[i].lines)))
+            return false;
+    }
+    return true;
+}
+
+// What the reader gives of a section, as the rules read it: a name and value up to a NUL;
+// neither an empty line nor a comment.
+Lines Given(const ProfileSection& section)
+{
+    Lines entries;
+    for (const std::string& line : section.lines) {
+        const std::size_t equals = line.find('=');
+        const std::string_view key = UpToNul(std::string_view(line).substr(0, equals));
+        if ((key.empty() && equals == std::string::npos) || (!key.empty() && key.front() == ';'))
+            continue;
+        std::string& entry = entries.emplace_back(key);
+        if (equals != std::string::npos)
+            entry.append("=").append(UpToNul(std::string_view(line).substr(equals + 1)));
+    }
+    return entries;
+}
+
+// A text in which each run of characters beyond ASCII counts as one: the form in which an ANSI
+// file's text, which the rules take byte by byte, compares with what the functions read from it
+// through the code page. The rules look at ASCII characters only.
+std::string AsciiShape(std::string_view text)
+{
+    std::string shape;
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x80)
+            shape += c;
+        else if (shape.empty() || shape.back() != '\x80')
+            shape += '\x80';
+    }
+    return shape;
+}
+
+bool ReadAsTheRulesSay(const std::vector<ProfileSection>& sections, const ProfileReading& read, bool ansi)
+{
+    Lines names;
+    const ProfileSection* video = nullptr;
+    for (std::size_t i = 1; i < sections.size(); ++i) {
+        const std::string_view name = UpToNul(sections[i].name);
+        if (!name.empty())
+            names.emplace_back(name);
+        if (!video && IsVideo(name))
+            video = &sections[i];
+    }
+    const Lines entries = video ? Given(*video) : Lines{};
+    const auto same = [ansi](const Lines& ours, const Lines& theirs) {
+        return std::equal(ours.begin(), ours.end(), theirs.begin(), theirs.end(),
+                          [ansi](const std::string& a, const std::string& b) {
+                              return ansi ? AsciiShape(a) == AsciiShape(b) : a == b;
+                          });
+    };
+    return same(names, read.sectionNames) && same(entries, read.videoEntries);
+}
+
+// The sections the reader lists (those with a name up to a NUL), the lines before any header last,
+// each with the one it finds by that name: the first of the name, letter case aside. An open hash
+// of the names keeps it linear.
+struct Listing {
+    std::vector<const ProfileSection*> sections;
+    std::vector<std::size_t> found; // of each, the index of the section found by its name
+};
+
+// FNV-1a: enough to spread section names, and a few bytes of code.
+std::size_t NameHash(std::string_view name)
+{
+    std::uint32_t hash = 2166136261u;
+    for (const char c : name)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
+}
+
+Listing Listed(const std::vector<ProfileSection>& sections)
+{
+    Listing listing;
+    Lines names;
+    for (const ProfileSection& section : sections) {
+        std::string name(UpToNul(section.name));
+        if (name.empty())
+            continue;
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+        names.push_back(std::move(name));
+        listing.sections.push_back(&section);
+    }
+    constexpr std::size_t kFree = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> table(names.size() * 2 + 1, kFree);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::size_t at = NameHash(names[i]) % table.size();
+        while (table[at] != kFree && names[table[at]] != names[i])
+            at = (at + 1) % table.size();
+        if (table[at] == kFree)
+            table[at] = i;
+        listing.found.push_back(table[at]);
+    }
+    listing.sections.push_back(&sections.front());
+    listing.found.push_back(names.size());
+    return listing;
+}
+
+bool SectionEntriesKept(const std::vector<ProfileSection>& before, const std::vector<ProfileSection>& after)
+{
+    const Listing had = Listed(before), has = Listed(after);
+    const std::size_t count = had.sections.size() - 1; // of named ones; a Video added after them
+    if (has.sections.size() - 1 < count)
+        return false;
+    for (std::size_t i = 0; i <= count; ++i) {
+        const std::size_t now = i == count ? has.sections.size() - 1 : i;
+        const std::size_t foundBefore = had.found[i], foundNow = has.found[now];
+        // Found by another name before: what that one found must be what this finds now.
+        if (foundBefore != i && foundNow == has.found[foundBefore])
+            continue;
+        Lines wanted = Given(*had.sections[foundBefore]), given = Given(*has.sections[foundNow]);
+        if (IsVideo(ProfileTrimmed(UpToNul(had.sections[i]->name)))) { // found as Video after the rewrite, if not before
+            wanted = WithoutTheTwoKeys(std::move(wanted));
+            given = WithoutTheTwoKeys(std::move(given));
+        }
+        if (!InOrderWithin(given, wanted, AlikeButForBlanks))
+            return false;
+    }
+    return true;
+}
+
+// The raw lines of a file edited in place, read with one set of blanks, and a NUL read as a
+// character or as the end of its line. A header is a line that starts with '[', named up to its
+// first ']' as Windows reads it (or to the line's end).
+class RawReading {
+public:
+    RawReading(ProfileBlanks blanks, bool nulEndsLine) : blanks_(blanks), nulEndsLine_(nulEndsLine) {}
+
+    // Whether the line is a header, and its name.
+    bool IsHeader(std::string_view line, std::string_view& name) const
+    {
+        line = ProfileTrimmed(nulEndsLine_ ? UpToNul(line) : line, blanks_);
+        if (line.empty() || line.front() != '[')
+            return false;
+        name = ProfileTrimmed(line.substr(1, line.find(']') - 1), blanks_);
+        return true;
+    }
+
+    // Whether the reader's list of section names is this reading's. The list is strings each ended
+    // by a NUL, so a NUL in a name splits it, and an empty name ends the list, where the platform
+    // does not leave such a section out. An ANSI file's names are compared in their ASCII shape.
+    bool FindsTheSections(const Lines& lines, const Lines& listed, bool ansi) const
+    {
+        std::string all, named;
+        std::string_view name;
+        for (const std::string& line : lines) {
+            if (IsHeader(line, name)) {
+                all.append(name).push_back('\0');
+                if (!name.empty())
+                    named.append(name).push_back('\0');
+            }
+        }
+        const auto same = [&](std::string_view list) {
+            Lines strings;
+            for (std::size_t end; !list.empty() && list.front() != '\0'; list.remove_prefix(end + 1)) {
+                end = list.find('\0');
+                strings.emplace_back(list.substr(0, end));
+            }
+            return std::equal(strings.begin(), strings.end(), listed.begin(), listed.end(),
+                              [ansi](const std::string& a, const std::string& b) {
+                                  return ansi ? AsciiShape(a) == AsciiShape(b) : a == b;
+                              });
+        };
+        return same(all) || same(named);
+    }
+
+    // The lines without the first line of each of the two keys in the first Video section.
+    Lines WithoutTheTwoKeyLines(Lines lines) const
+    {
+        std::size_t width = lines.size(), height = lines.size();
+        bool inVideo = false;
+        std::string_view name;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (IsHeader(lines[i], name)) {
+                if (inVideo)
+                    break; // only the first Video is read
+                inVideo = IsVideo(name);
+            } else if (inVideo && width == lines.size() && IsKeyLine(lines[i], kWidthKey)) {
+                width = i;
+            } else if (inVideo && height == lines.size() && IsKeyLine(lines[i], kHeightKey)) {
+                height = i;
+            }
+        }
+        for (const std::size_t at : {std::max(width, height), std::min(width, height)}) {
+            if (at < lines.size())
+                lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+        return lines;
+    }
+
+private:
+    // A line of this key, as a platform that ends a line at a NUL may read it too.
+    bool IsKeyLine(std::string_view line, std::string_view key) const
+    {
+        return SameProfileName(ProfileTrimmed(UpToNul(line.substr(0, line.find('='))), blanks_), key);
+    }
+
+    ProfileBlanks blanks_;
+    bool nulEndsLine_;
+};
+
+bool KeptInPlace(const Lines& before, const Lines& after, RawReading reading)
+{
+    return InOrderWithin(reading.WithoutTheTwoKeyLines(after), reading.WithoutTheTwoKeyLines(before));
+}
+
+// The two files, each decoded once, and what the rules read of them as the next read takes them.
+struct Decoded {
+    explicit Decoded(const SaveEvidence& save)
+        : before(DecodedProfileFile(save.before, save.mark)), after(DecodedProfileFile(save.after, save.mark)),
+          beforeAsRead(ProfileSections(before.text, ProfileParse::AsRead))
+    {
+    }
+
+    ProfileText before, after;
+    std::vector<ProfileSection> beforeAsRead;
+};
+
+bool RulesReadAsThePlatform(const SaveEvidence& save, const Decoded& files)
+{
+    return save.rewritesWholeFile && ReadAsTheRulesSay(files.beforeAsRead, save.readBefore, files.before.ansi);
+}
+
+bool LinesKeptThroughRewrites(const SaveEvidence& save, const Decoded& files)
+{
+    const std::vector<ProfileSection> before =
+        save.rounds == 0 ? files.beforeAsRead : ProfileSections(ProfileRewritten(files.before.text, save.rounds), ProfileParse::AsWritten);
+    // The new file's lines as the last round wrote them, where there was one.
+    const std::vector<ProfileSection> after =
+        ProfileSections(files.after.text, save.rounds == 0 ? ProfileParse::AsRead : ProfileParse::AsWritten);
+    return SectionLinesKept(files.beforeAsRead, before, after);
+}
+
+bool EntriesKeptThroughRewrites(const Decoded& files)
+{
+    return SectionEntriesKept(files.beforeAsRead, ProfileSections(files.after.text, ProfileParse::AsRead));
+}
+
+Lines LinesOf(std::string_view text)
+{
+    const std::vector<std::string_view> lines = ProfileLines(text);
+    return Lines(lines.begin(), lines.end());
+}
+
+bool LinesKeptInPlace(const SaveEvidence& save, const Decoded& files)
+{
+    const Lines before = LinesOf(files.before.text), after = LinesOf(files.after.text);
+    if (save.rewritesWholeFile)
+        return KeptInPlace(before, after, RawReading(ProfileBlanks::Wine, false));
+    // Which blanks Windows trims beyond those recorded, and whether a NUL ends what it reads of a
+    // line, is not known: a reading counts where it finds the section names Windows' reader gave.
+    // Where Windows trims no more than a reading, that reading's key lines come no later than
+    // those Windows wrote, so a cut cannot take them alone.
+    for (const ProfileBlanks blanks : {ProfileBlanks::WindowsRecorded, ProfileBlanks::Wine}) {
+        for (const bool nulEndsLine : {false, true}) {
+            const RawReading reading(blanks, nulEndsLine);
+            if (reading.FindsTheSections(before, save.readBefore.sectionNames, files.before.ansi) &&
+                KeptInPlace(before, after, reading))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool ReadsTheNewValues(const SaveEvidence& save, ScreenSize size)
+{
+    if (!save.rewritesWholeFile)
+        return save.widthRead == size.width && save.heightRead == size.height;
+    const Lines& video = save.readAfter.videoEntries;
+    return FirstEntryHolds(video, kWidthKey, size.width) && FirstEntryHolds(video, kHeightKey, size.height);
+}
+
+bool StillReadsWhatItRead(const SaveEvidence& save)
+{
+    return InOrderWithin(save.readAfter.sectionNames, save.readBefore.sectionNames, AlikeButForBlanks) &&
+           InOrderWithin(WithoutTheTwoKeys(save.readAfter.videoEntries), WithoutTheTwoKeys(save.readBefore.videoEntries),
+                         AlikeButForBlanks);
+}
+
+bool RulesReadAsThePlatform(const SaveEvidence& save)
+{
+    return RulesReadAsThePlatform(save, Decoded(save));
+}
+
+bool LinesKeptThroughRewrites(const SaveEvidence& save)
+{
+    return LinesKeptThroughRewrites(save, Decoded(save));
+}
+
+bool EntriesKeptThroughRewrites(const SaveEvidence& save)
+{
+    return EntriesKeptThroughRewrites(Decoded(save));
+}
+
+bool LinesKeptInPlace(const SaveEvidence& save)
+{
+    return LinesKeptInPlace(save, Decoded(save));
+}
+
+bool SaveLostNothing(const SaveEvidence& save, ScreenSize size)
+{
+    if (!ReadsTheNewValues(save, size) || !StillReadsWhatItRead(save))
+        return false;
+    const Decoded files(save);
+    if (!RulesReadAsThePlatform(save, files))
+        return LinesKeptInPlace(save, files);
+    return LinesKeptThroughRewrites(save, files) && EntriesKeptThroughRewrites(files);
+}
+
+} // namespace resolution

@@ -1,0 +1,140 @@
+// Settings files generated from a seed: the shapes that players' files, the game, editors and
+// other tools hold, and those a full disk makes interesting. Window-free, so that the save can be
+// tried on the same files against Wine's own profile functions (ProfileDifferentialTest) and
+// against the model of Windows' (WindowsDifferentialTest).
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace proof {
+
+enum class Encoding { Ansi, Utf8, Utf16Le, Utf16Be };
+
+// What a file is made from: the kinds are taken in turn by seed, so that any run of a hundred
+// seeds holds each of them (and a UTF-16 file of odd length, below).
+enum class Kind { Generated, Player, FullDisk, Big, Missing, Nuls };
+Kind KindOf(unsigned seed);
+
+// Which of the file's own values the save writes again.
+enum class Resave { Neither, One, Both };
+
+// A last line that a full-disk cut is sized to take alone: a later duplicate of one of the two
+// keys in [Video] (readers and writers see only the first), or one of the two keys in a later
+// section. The file's own first [Video] holds both keys before it, so the writes change the file
+// only above that line.
+enum class LastLine { Any, VideoDuplicate, LaterSectionKey };
+
+// The UTF-16 code units of a WTF-8 text: the test's own decoder, for the generated UTF-16 files.
+std::u16string Units(std::string_view text);
+
+// A generated file. A line's text is bytes in an ANSI or UTF-8 file (where it may hold what is
+// not UTF-8) and WTF-8 in a UTF-16 one.
+struct Sample {
+    unsigned seed = 0;
+    Kind kind = Kind::Generated;
+    Encoding encoding = Encoding::Ansi;
+    std::vector<std::string> lines; // each with its line end, if it has one
+    bool missing = false;
+    std::string oddByte;            // a UTF-16 file's last byte, that makes its length odd
+    Resave resave = Resave::Neither;
+    unsigned pick = 0;              // which resolution, among those that fit
+    std::size_t cut = 0;            // on a full disk: how many of the rewrite's last bytes find no room
+    LastLine lastLine = LastLine::Any;
+
+    std::string Bytes() const;
+    bool HasNul() const;
+};
+
+// The ten screen sizes, width and height.
+extern const char* const kSizes[10][2];
+
+// The size a save of this sample writes, given the values the file holds as its reader reads
+// them: one of them, or both, already there as often as the sample asks.
+std::pair<std::string, std::string> SizeFor(const Sample& sample, const std::string& heldWidth,
+                                            const std::string& heldHeight);
+
+// What a file holds that the coverage of a run counts, by the generator's own small rule: a
+// header is a line that starts with '[' and holds a ']' (its name up to the last one, blanks
+// trimmed); a key is what comes before '='.
+struct Shape {
+    bool blanksRoundEquals = false; // ScreenWidth or ScreenHeight with a blank beside '=' in [Video]
+    bool indentedKeys = false;      // a key in [Video] after blanks
+    bool duplicateKeys = false;     // a key twice in [Video]
+    bool duplicateSections = false; // a section name twice
+};
+Shape ShapeOf(const Sample& sample);
+
+// Files of the shapes that players' files, the game, editors and other tools make.
+class Generator {
+public:
+    explicit Generator(unsigned seed) : random_(seed) {}
+
+    Sample Next(unsigned seed);
+
+    // The shapes that matter where a write edits the file in place (Windows), drawn after Next:
+    // blanks and tabs round '=' in [Video], indented keys, a UTF-8 mark before [Video] (which
+    // Windows takes for part of the header's line), and in turn by seed, on a full disk, a later
+    // section's own ScreenWidth or ScreenHeight line last.
+    void ForWindows(Sample& sample);
+
+private:
+    bool Chance(int percent) { return Int(0, 99) < percent; }
+    int Int(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+    template <std::size_t N>
+    const char* Pick(const char* const (&from)[N]) { return from[Int(0, N - 1)]; }
+
+    void Encode(Sample& sample);
+    void Generated(Sample& sample);
+    void Player(Sample& sample);
+    void Bulk(Sample& sample, std::size_t bytes);
+    std::string Blanks();
+    std::string End();
+    std::string Word();
+    std::string Foreign();
+    std::string Text(int longest);
+    std::string WithNul(std::string text, int percent = 1);
+    std::string SectionName();
+    std::string Header();
+    std::string KeyName();
+    std::string Value(const std::string& key = "");
+    std::string AnyLine();
+
+    std::size_t VideoWithBothKeys(Sample& sample);
+    void EndWith(Sample& sample, LastLine last);
+    void BlanksRoundEquals(Sample& sample);
+    void IndentKeys(Sample& sample);
+    void Utf8MarkBeforeVideo(Sample& sample);
+
+    std::mt19937 random_;
+    bool oddInTurn_ = false;
+    Encoding encoding_ = Encoding::Ansi;
+    std::string fixedEnd_;
+};
+
+// In bytes, where a file's last line starts (a cut there takes that line alone) or, with
+// `endAlone`, its last line end. A file with a UTF-16 mark is taken in its units: little-endian,
+// and big-endian where `bigEndianRead` (Wine reads that mark; Windows reads such a file byte by
+// byte).
+std::size_t LastLineStart(std::string_view bytes, bool bigEndianRead, bool endAlone = false);
+
+// The failing sample with as many of its lines taken away as keep it failing alike: runs of lines
+// first, halving their length down to single lines, within `budget` (else `outOfTime`, and the
+// smallest reached).
+Sample Smallest(Sample sample, const std::function<bool(const Sample&)>& failsAlike, std::chrono::seconds budget,
+                bool& outOfTime);
+
+// Bytes as a failure shows them: escapes for what is not printable ASCII, a line a line, and of a
+// long text its head and tail, where a cut shows.
+std::string Shown(std::string_view bytes, std::size_t most = 1500);
+
+// A count or a seed from the environment: digits only, else std::invalid_argument.
+unsigned NumberFromEnvironment(const char* name, unsigned fallback);
+
+} // namespace proof
