@@ -168,11 +168,6 @@ bool SameProfileName(std::string_view a, std::string_view b)
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
-std::string_view ProfileKey(std::string_view entry)
-{
-    return TrimmedBack(entry.substr(0, entry.find('=')));
-}
-
 namespace {
 
 // The lines of a text the functions wrote, exactly as they stand: a line that starts with '[' and

@@ -45,10 +45,6 @@ enum class ProfileMarks { Wine, Windows };
 // Letter case ignored, for ASCII letters only, as the profile functions compare names.
 bool SameProfileName(std::string_view a, std::string_view b);
 
-// The key of an entry line: up to its first '=', without the blanks before it. (A line as the
-// reader gives it may end its key in blanks that stood before a NUL; the next rewrite trims them.)
-std::string_view ProfileKey(std::string_view entry);
-
 // A file's text as the functions decode it, UTF-8 (WTF-8 for an unpaired surrogate of a UTF-16
 // file); `ansi` where they read no mark, and the text is the file's bytes as they are.
 struct ProfileText {

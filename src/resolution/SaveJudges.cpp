@@ -43,18 +43,19 @@ bool AlikeButForBlanks(std::string_view a, std::string_view b)
            ProfileTrimmed(a.substr(ea + 1)) == ProfileTrimmed(b.substr(eb + 1));
 }
 
-bool IsKey(std::string_view line, std::string_view key)
+bool IsKey(std::string_view line, std::string_view key, ProfileBlanks blanks = ProfileBlanks::Wine)
 {
-    return SameProfileName(ProfileTrimmed(ProfileKey(line)), key);
+    return SameProfileName(ProfileTrimmed(line.substr(0, line.find('=')), blanks), key);
 }
 
 // The entries or lines of one section without the first line of each of the two keys: the lines
 // a save may change. Taken from both sides of a comparison, so that a later line of one of the
 // keys is not found in the new value's line.
-Lines WithoutTheTwoKeys(Lines lines)
+Lines WithoutTheTwoKeys(Lines lines, ProfileBlanks blanks = ProfileBlanks::Wine)
 {
     for (const char* key : {kWidthKey, kHeightKey}) {
-        const auto first = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) { return IsKey(line, key); });
+        const auto first =
+            std::find_if(lines.begin(), lines.end(), [&](const std::string& line) { return IsKey(line, key, blanks); });
         if (first != lines.end())
             lines.erase(first);
     }
@@ -378,9 +379,18 @@ bool ReadsTheNewValues(const SaveEvidence& save, ScreenSize size)
 
 bool StillReadsWhatItRead(const SaveEvidence& save)
 {
-    return InOrderWithin(save.readAfter.sectionNames, save.readBefore.sectionNames, AlikeButForBlanks) &&
-           InOrderWithin(WithoutTheTwoKeys(save.readAfter.videoEntries), WithoutTheTwoKeys(save.readBefore.videoEntries),
-                         AlikeButForBlanks);
+    if (!InOrderWithin(save.readAfter.sectionNames, save.readBefore.sectionNames, AlikeButForBlanks))
+        return false;
+    // Which entries are the two keys' depends on the blanks: where Windows' beyond those recorded
+    // are not known, either reading may name them.
+    for (const ProfileBlanks blanks : {ProfileBlanks::Wine, ProfileBlanks::WindowsRecorded}) {
+        if (InOrderWithin(WithoutTheTwoKeys(save.readAfter.videoEntries, blanks),
+                          WithoutTheTwoKeys(save.readBefore.videoEntries, blanks), AlikeButForBlanks))
+            return true;
+        if (save.rewritesWholeFile)
+            return false;
+    }
+    return false;
 }
 
 bool RulesReadAsThePlatform(const SaveEvidence& save)

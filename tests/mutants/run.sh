@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Shows that the generated files of the save against the platform catch the save check's own
-# faults. For each fault of tests/mutants/faults.txt it puts that one-line change into a copy of
-# src/resolution in the 64-bit test build, builds the unit suite against it (unit_tests_mutant)
-# and runs the generated files, as the test command does, under this machine's wine64, up to the
-# first failure. Each fault must fail them; a fault that nothing catches is a hole in the test.
+# Shows that the generated files of the save against the platform, and against every variant of
+# the model of Windows' profile functions, catch the save check's own faults. For each fault of
+# tests/mutants/faults.txt it puts that one-line change into a copy of src/resolution in the
+# 64-bit test build, builds the unit suite against it (unit_tests_mutant) and runs the generated
+# files, as the test command does, under this machine's wine64, up to the first failure. Each fault must fail them; a fault that nothing catches is a hole in the test.
 # Prints "mutants: N of N caught". Needs the windows64 preset configured and built.
 #   bash tests/mutants/run.sh
 set -euo pipefail
@@ -53,12 +53,24 @@ for i in "${!names[@]}"; do
     tail -n 20 "$log" >&2
     exit 1
   fi
-  env TOLVIMAR_PROFILE_FIRST_FAULT=1 TOLVIMAR_COMMIT_SEED="$seed" TOLVIMAR_WINE_ARCH=win64 TOLVIMAR_WINE_SLOT=mutant \
-    "$root/scripts/wine/as-player" "$root/scripts/wine/run" "$build/tests/unit/unit_tests_mutant.exe" \
-    --gtest_filter='ProfileDifferential.*' >>"$log" 2>&1 || true
+  # The files against the Windows model first: they run in seconds, where the platform's take
+  # minutes; the platform's run only where those pass. Last, the judges' own rows: a fault that
+  # only they catch is named so (the generated files do not yet reach it).
+  by=
+  for filter in 'WindowsDifferential.*' 'ProfileDifferential.*' 'SaveJudges.*:WriteScreenSize.*'; do
+    by=$filter
+    env TOLVIMAR_PROFILE_FIRST_FAULT=1 TOLVIMAR_COMMIT_SEED="$seed" TOLVIMAR_WINE_ARCH=win64 TOLVIMAR_WINE_SLOT=mutant \
+      "$root/scripts/wine/as-player" "$root/scripts/wine/run" "$build/tests/unit/unit_tests_mutant.exe" \
+      --gtest_filter="$filter" >>"$log" 2>&1 || true
+    grep -q '^\[  FAILED  \]' "$log" && break
+  done
   if grep -q '^\[  FAILED  \]' "$log"; then
     caught=$((caught + 1))
-    echo "mutants: caught ($((SECONDS - start)) s): ${names[$i]}: $(grep -m1 -o 'file of seed [0-9]*: [^:]*' "$log")"
+    if [ "$by" = 'SaveJudges.*:WriteScreenSize.*' ]; then
+      echo "mutants: caught by the judges' rows alone ($((SECONDS - start)) s): ${names[$i]}"
+    else
+      echo "mutants: caught ($((SECONDS - start)) s): ${names[$i]}: $(grep -m1 -o 'file of seed [0-9]*[^:]*: [^:]*' "$log")"
+    fi
   elif grep -q '^\[  PASSED  \]' "$log"; then
     echo "mutants: NOT CAUGHT ($((SECONDS - start)) s): ${names[$i]} (log: $log)"
   else

@@ -214,7 +214,9 @@ Sample Generator::Next(unsigned seed)
     case Kind::Generated:
         break;
     }
-    oddInTurn_ = seed % 100 == 53; // a UTF-16 file of odd length in every hundred
+    // A UTF-16 file of odd length in every hundred: 58 is a seed of generated files (53 was a
+    // player's, which never came here).
+    oddInTurn_ = seed % 100 == 58;
     Generated(sample);
     return sample;
 }
@@ -504,7 +506,7 @@ std::size_t Generator::VideoWithBothKeys(Sample& sample)
 void Generator::EndWith(Sample& sample, LastLine last)
 {
     std::vector<std::string>& lines = sample.lines;
-    if (last == LastLine::VideoDuplicate) {
+    if (last != LastLine::LaterSectionKey) {
         // The first [Video] moved to the end, and the headers of any later ones taken away, so
         // that it is still the first.
         const auto [header, end] = FirstVideo(lines);
@@ -516,16 +518,55 @@ void Generator::EndWith(Sample& sample, LastLine last)
         EndLastLine(lines);
         lines.insert(lines.end(), video.begin(), video.end());
     }
-    VideoWithBothKeys(sample);
+    const std::size_t header = VideoWithBothKeys(sample), end = FirstVideo(lines).second;
     EndLastLine(lines);
-    if (last == LastLine::LaterSectionKey) {
-        static const char* const kLater[] = {"[Options]", "[Audio]", "[Network]", "[MultiPlayer]", "[Intro]", "[SerialDefaults]"};
-        lines.push_back((Chance(70) ? std::string(Pick(kLater)) : "[" + Word() + "]") + "\r\n");
-    }
     static const char* const kWidths[] = {"ScreenWidth", "screenwidth", "SCREENWIDTH"};
     static const char* const kHeights[] = {"ScreenHeight", "screenheight", "SCREENHEIGHT"};
     const bool height = Chance(50);
-    lines.push_back(std::string(height ? Pick(kHeights) : Pick(kWidths)) + "=" + kSizes[Int(0, 9)][height ? 1 : 0] + "\r\n");
+    const std::string key = height ? Pick(kHeights) : Pick(kWidths);
+    const std::string another = key + "=" + kSizes[Int(0, 9)][height ? 1 : 0] + "\r\n";
+    // The key's own line in [Video].
+    std::size_t own = header + 1;
+    while (own < end && !(IsOneOfTheTwoKeys(lines[own]) && SameAscii(KeyOf(lines[own]), key)))
+        ++own;
+    const std::string ownLine = lines[own];
+    switch (last) {
+    case LastLine::LaterSectionKey: {
+        static const char* const kLater[] = {"[Options]", "[Audio]", "[Network]", "[MultiPlayer]", "[Intro]", "[SerialDefaults]"};
+        if (Chance(50)) // [Video] without the key: the later line is the only one of its name
+            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(own));
+        lines.push_back((Chance(70) ? std::string(Pick(kLater)) : "[" + Word() + "]") + "\r\n");
+        lines.push_back(another);
+        break;
+    }
+    case LastLine::VideoDuplicate:
+        if (Chance(50)) {
+            // The key's own line twice, as an editor leaves it, holding one of the sizes, and the
+            // other key none of them: the save then writes this value again and the other anew,
+            // so the new line of the one alike the line cut would stand in for it.
+            const std::string again = key + "=" + kSizes[Int(0, 9)][height ? 1 : 0] + "\r\n";
+            for (std::size_t i = header + 1; i < end; ++i) {
+                if (IsOneOfTheTwoKeys(lines[i]) && !SameAscii(KeyOf(lines[i]), key)) {
+                    lines[i] = std::string(height ? "ScreenWidth=" : "ScreenHeight=") + (Chance(50) ? "0" : "") + "\r\n";
+                    break;
+                }
+            }
+            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(own));
+            if (Chance(30)) // a line that starts with a NUL: a reader's list of entries ends there
+                lines.push_back(std::string(1, '\0') + Word() + "\r\n");
+            lines.push_back(again);
+            lines.push_back(again);
+        } else {
+            lines.push_back(another);
+        }
+        break;
+    case LastLine::VideoKeyLast:
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(own));
+        lines.push_back(ownLine);
+        break;
+    case LastLine::Any:
+        break;
+    }
     if (sample.resave == Resave::Both)
         sample.resave = Resave::One; // where neither value changes, nothing is written, nothing cut
     sample.lastLine = last;
@@ -584,6 +625,8 @@ void Generator::ForWindows(Sample& sample)
         return;
     if (sample.kind == Kind::FullDisk && sample.seed % 20 == 5) // in turn by seed, beside the duplicates
         EndWith(sample, LastLine::LaterSectionKey);
+    if (sample.kind == Kind::FullDisk && sample.seed % 20 == 10)
+        EndWith(sample, LastLine::VideoKeyLast);
     if (Chance(30))
         BlanksRoundEquals(sample);
     if (Chance(25))

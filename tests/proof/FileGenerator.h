@@ -25,11 +25,11 @@ Kind KindOf(unsigned seed);
 // Which of the file's own values the save writes again.
 enum class Resave { Neither, One, Both };
 
-// A last line that a full-disk cut is sized to take alone: a later duplicate of one of the two
-// keys in [Video] (readers and writers see only the first), or one of the two keys in a later
-// section. The file's own first [Video] holds both keys before it, so the writes change the file
-// only above that line.
-enum class LastLine { Any, VideoDuplicate, LaterSectionKey };
+// A last line that a full-disk cut is sized for: a later duplicate of one of the two keys in
+// [Video] (readers and writers see only the first), or one of the two keys in a later section,
+// for a cut that takes that line alone; or the key's own line in [Video], for a cut into the value
+// the write puts there. The writes change the file only above a line made to be taken.
+enum class LastLine { Any, VideoDuplicate, LaterSectionKey, VideoKeyLast };
 
 // The UTF-16 code units of a WTF-8 text: the test's own decoder, for the generated UTF-16 files.
 std::u16string Units(std::string_view text);
@@ -81,7 +81,7 @@ public:
     // The shapes that matter where a write edits the file in place (Windows), drawn after Next:
     // blanks and tabs round '=' in [Video], indented keys, a UTF-8 mark before [Video] (which
     // Windows takes for part of the header's line), and in turn by seed, on a full disk, a later
-    // section's own ScreenWidth or ScreenHeight line last.
+    // section's own ScreenWidth or ScreenHeight line last, or [Video] last with a key's line last.
     void ForWindows(Sample& sample);
 
 private:

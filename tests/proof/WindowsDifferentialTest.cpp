@@ -10,6 +10,7 @@
 //   TOLVIMAR_WINDOWS_FILES  how many files each variant saves (default: TOLVIMAR_WINDOWS_FILES_DEFAULT)
 //   TOLVIMAR_WINDOWS_SEED   the first file's seed (default: TOLVIMAR_COMMIT_SEED, else 1)
 //   TOLVIMAR_WINDOWS_VARIANT  the name of the one variant to run (default: all)
+//   TOLVIMAR_PROFILE_FIRST_FAULT  set: stop at the first fault, without shrinking it
 #include "FileGenerator.h"
 #include "IniFiles.h"
 #include "MemoryFiles.h"
@@ -27,7 +28,10 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -149,13 +153,11 @@ std::vector<Text> Without(std::vector<Text> lost, const std::vector<Text>& own)
     return lost;
 }
 
-std::string Utf8(std::u16string_view units) { return ModelUtf8(units); }
-
 std::string ShownLines(const std::vector<std::u16string>& lines)
 {
     std::string shown;
     for (std::size_t i = 0; i < lines.size() && i < 5; ++i)
-        shown += " \"" + Shown(Utf8(lines[i]), 120) + "\"";
+        shown += " \"" + Shown(ModelUtf8(lines[i]), 120) + "\"";
     return shown;
 }
 
@@ -183,6 +185,20 @@ Loss WhatTheWriterLost(const Observed& o)
         else if (!height && OfKey(line, "ScreenHeight"))
             height = true, own.push_back(line);
     }
+    // A key whose value was already set is the write's own too where a cut write before it left
+    // its line to be rewritten: its first line in the first [Video], by this test's rule.
+    bool inVideo = false;
+    for (const std::u16string& line : had) {
+        if (line.front() == u'[') {
+            if (inVideo)
+                break;
+            inVideo = SameAscii(Trim(std::u16string_view(line).substr(1, line.find(u']') - 1)), "Video");
+        } else if (inVideo && !width && OfKey(line, "ScreenWidth")) {
+            width = true, own.push_back(line);
+        } else if (inVideo && !height && OfKey(line, "ScreenHeight")) {
+            height = true, own.push_back(line);
+        }
+    }
     loss.lines = Without(Lacking(had, LinesOf(o.writer)), own);
 
     for (const auto& [key, value, read] : {std::tuple{"ScreenWidth", o.width, o.readAfter.width},
@@ -204,7 +220,7 @@ Loss WhatTheWriterLost(const Observed& o)
             break;
         }
         std::vector<std::string> lost = Lacking(entries, after[i].second);
-        if (SameAscii(name, "Video")) {
+        if (SameAscii(Trim(ModelUtf16(name)), "Video")) { // as the reader finds it by that name
             // One entry of each key may go: the one the write replaced. Which one it was, the
             // lines tell (above); where an entry is a name cut at a NUL, the entries cannot.
             for (const char* key : {"ScreenWidth", "ScreenHeight"}) {
@@ -285,18 +301,21 @@ Reading ReadByTheModel(const std::optional<std::string>& bytes, WindowsVariant v
 }
 
 // The model's writer alone, as the program asks it: width, then height, each followed by a flush.
+// `largest`: the most bytes the file held after a write.
 std::optional<std::string> SavedByTheWriter(const std::optional<std::string>& bytes, WindowsVariant variant,
                                             const std::string& width, const std::string& height,
-                                            std::optional<std::size_t> cut)
+                                            std::optional<std::size_t> cut, std::size_t* largest = nullptr)
 {
     MemoryFiles files;
     Place(files, bytes);
     WindowsProfile writer(files, variant);
     writer.CutWritesAt(cut);
-    writer.WriteString("Video", "ScreenWidth", width, kPath);
-    writer.Flush(kPath);
-    writer.WriteString("Video", "ScreenHeight", height, kPath);
-    writer.Flush(kPath);
+    for (const auto& [key, value] : {std::pair{"ScreenWidth", width}, std::pair{"ScreenHeight", height}}) {
+        writer.WriteString("Video", key, value, kPath);
+        writer.Flush(kPath);
+        if (largest)
+            *largest = std::max(*largest, FileIn(files).value_or("").size());
+    }
     return FileIn(files);
 }
 
@@ -314,14 +333,20 @@ Outcome Observe(const Sample& sample, WindowsVariant variant)
     o.readBefore = ReadByTheModel(o.before, variant);
     std::tie(o.width, o.height) = proof::SizeFor(sample, o.readBefore.width, o.readBefore.height);
 
-    o.roomyWriter = SavedByTheWriter(o.before, variant, o.width, o.height, std::nullopt);
+    std::size_t largest = 0;
+    o.roomyWriter = SavedByTheWriter(o.before, variant, o.width, o.height, std::nullopt, &largest);
     if (sample.kind == Kind::FullDisk) {
-        // Anywhere from nothing to the whole file; the last line alone for the shapes made for it;
-        // now and then the last line end alone.
+        // Anywhere from nothing to the whole file; the last line alone, or the last character of
+        // its text and its end, for the shapes made for it; now and then the last line end alone.
+        // A cut of the file's tail is sized on the largest file a write made: a later write
+        // that makes it smaller (a value shorter than the one before it) is then not cut again.
         const std::string roomy = o.roomyWriter.value_or("");
-        run.cut = sample.lastLine != LastLine::Any ? proof::LastLineStart(roomy, false)
-                : sample.cut % 8 == 0                ? proof::LastLineStart(roomy, false, true)
-                                                     : sample.cut % (roomy.size() + 1);
+        const std::size_t unit = roomy.rfind("\xFF\xFE", 0) == 0 ? 2 : 1, end = proof::LastLineStart(roomy, false, true);
+        const std::size_t tail = sample.lastLine == LastLine::VideoKeyLast ? roomy.size() - end + std::min(end, unit)
+                               : sample.lastLine != LastLine::Any          ? roomy.size() - proof::LastLineStart(roomy, false)
+                               : sample.cut % 8 == 0                         ? roomy.size() - end
+                                                                             : 0;
+        run.cut = tail > 0 ? largest - std::min(largest, tail) : sample.cut % (roomy.size() + 1);
     }
     o.writer = run.cut ? SavedByTheWriter(o.before, variant, o.width, o.height, run.cut) : o.roomyWriter;
     o.readAfter = ReadByTheModel(o.writer, variant);
@@ -346,7 +371,7 @@ Outcome Observe(const Sample& sample, WindowsVariant variant)
 struct Coverage {
     int files = 0, saved = 0, refused = 0, demanded = 0, cuts = 0, resavedOne = 0, resavedBoth = 0,
         blanksRoundEquals = 0, indentedKeys = 0, utf8Mark = 0, utf16 = 0, withNul = 0, duplicateKeys = 0,
-        duplicateSections = 0, laterSectionCuts = 0, duplicateCuts = 0;
+        duplicateSections = 0, laterSectionCuts = 0, duplicateCuts = 0, valueCuts = 0;
 
     void Count(const Sample& sample, const Outcome& run, const Verdict& verdict)
     {
@@ -372,6 +397,7 @@ struct Coverage {
                                    o.readAfter.width == o.width && o.readAfter.height == o.height;
         laterSectionCuts += sample.lastLine == LastLine::LaterSectionKey && lastLineAlone;
         duplicateCuts += sample.lastLine == LastLine::VideoDuplicate && lastLineAlone;
+        valueCuts += sample.lastLine == LastLine::VideoKeyLast && verdict.loss.rfind("the new value", 0) == 0;
     }
 
     std::string Line() const
@@ -379,7 +405,8 @@ struct Coverage {
         std::ostringstream line;
         line << files << " files: " << saved << " saved, " << refused << " refused (" << demanded
              << " refusals the writer's loss demanded); full-disk cuts " << cuts << ", of a later section's key line alone "
-             << laterSectionCuts << ", of a later duplicate in [Video] alone " << duplicateCuts << "; re-saves of one value "
+             << laterSectionCuts << ", of a later duplicate in [Video] alone " << duplicateCuts
+             << ", into a new value " << valueCuts << "; re-saves of one value "
              << resavedOne << ", of both " << resavedBoth << "; blanks round '=' in [Video] " << blanksRoundEquals
              << ", indented keys " << indentedKeys << ", UTF-8 mark " << utf8Mark << ", UTF-16 " << utf16
              << ", with a NUL " << withNul << ", duplicate keys in [Video] " << duplicateKeys << ", duplicate sections "
@@ -392,7 +419,8 @@ struct Coverage {
         const std::pair<const char*, int> classes[] = {
             {"saves", saved}, {"refusals", refused}, {"refusals demanded", demanded}, {"full-disk cuts", cuts},
             {"cuts of a later section's key line alone", laterSectionCuts},
-            {"cuts of a later duplicate in [Video] alone", duplicateCuts}, {"re-saves of one value", resavedOne},
+            {"cuts of a later duplicate in [Video] alone", duplicateCuts}, {"cuts into a new value", valueCuts},
+            {"re-saves of one value", resavedOne},
             {"re-saves of both", resavedBoth}, {"files with blanks round '=' in [Video]", blanksRoundEquals},
             {"files with indented keys", indentedKeys}, {"files with a UTF-8 mark", utf8Mark},
             {"UTF-16 files", utf16}, {"files with a NUL", withNul}, {"files with duplicate keys", duplicateKeys},
@@ -590,6 +618,10 @@ void SaveInVariant(const WindowsVariant& variant, unsigned first, unsigned files
             continue;
         // The first failure of a variant ends its run: the next variant may show another.
         failed = true;
+        if (std::getenv("TOLVIMAR_PROFILE_FIRST_FAULT")) { // enough to show a fault is caught
+            ADD_FAILURE() << variant.Name() << ", file of seed " << seed << ": " << *verdict.fault;
+            break;
+        }
         bool outOfTime = false;
         const auto failsAlike = [&](const Sample& s) { return Judge(Observe(s, variant).observed).kind == verdict.kind; };
         const Sample smallest = proof::Smallest(sample, failsAlike, std::chrono::seconds(10), outOfTime);
@@ -640,6 +672,8 @@ TEST(WindowsDifferential, TheSaveIsTheWritersOrARefusalItsLossDemandsInEveryVari
             continue;
         ++variants;
         SaveInVariant(variant, first, files, shownFor);
+        if (std::getenv("TOLVIMAR_PROFILE_FIRST_FAULT") && ::testing::Test::HasFailure())
+            break;
     }
     EXPECT_GT(variants, 0) << "no variant is named \"" << only << "\"";
 }
