@@ -1,0 +1,113 @@
+// The tests' own copy of the text rules the platform's profile functions follow, and of UTF-8:
+// written here once, and apart from the program's, so that a fault in the program's rules cannot
+// hide behind a test that shares them.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <string_view>
+
+namespace rules {
+
+// Wine's blanks round a line, a name and a value: tab to carriage return, 0x1A and space.
+inline constexpr std::u16string_view kWineBlanks = u"\t\n\v\f\r\x1A ";
+// Windows', as its recorded behaviour shows them: space, tab and vertical tab.
+inline constexpr std::u16string_view kWindowsBlanks = u" \t\v";
+// Whether Windows also takes these two for blanks is recorded nowhere.
+inline constexpr std::u16string_view kWindowsOpenBlanks = u"\f\x1A";
+
+// Wine answers from its copy of a file only while the file is unchanged and at least this old;
+// a file written within it is read anew by the next call.
+inline constexpr std::chrono::milliseconds kWineTrustsItsCopyAfter{2100};
+
+template <class Char>
+constexpr bool IsIn(std::u16string_view set, Char c)
+{
+    return static_cast<char32_t>(c) <= 0xFFFF && set.find(static_cast<char16_t>(c)) != std::u16string_view::npos;
+}
+
+template <class Char>
+constexpr bool IsWineBlank(Char c)
+{
+    return IsIn(kWineBlanks, c);
+}
+
+// The text without Wine's blanks at either end.
+template <class Char>
+std::basic_string<Char> WineTrimmed(std::basic_string_view<Char> text)
+{
+    while (!text.empty() && IsWineBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsWineBlank(text.back()))
+        text.remove_suffix(1);
+    return std::basic_string<Char>(text);
+}
+
+// Names are compared without letter case, for ASCII letters alone.
+template <class Char>
+constexpr Char AsciiLower(Char c)
+{
+    return c >= Char('A') && c <= Char('Z') ? Char(c + 32) : c;
+}
+
+template <class Char>
+bool SameName(std::basic_string_view<Char> a, std::basic_string_view<Char> b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](Char x, Char y) { return AsciiLower(x) == AsciiLower(y); });
+}
+
+// UTF-16 from UTF-8: an unpaired surrogate travels as its three-byte form (WTF-8), as in the
+// program's texts.
+inline std::u16string Utf16(std::string_view text)
+{
+    std::u16string units;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const std::size_t follow = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
+        char32_t c = follow == 0 ? b : b & (0x3F >> follow);
+        for (std::size_t k = 1; k <= follow && i + k < text.size(); ++k)
+            c = c << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        i += follow + 1;
+        if (c >= 0x10000)
+            units += {char16_t(0xD800 + ((c - 0x10000) >> 10)), char16_t(0xDC00 + ((c - 0x10000) & 0x3FF))};
+        else
+            units += char16_t(c);
+    }
+    return units;
+}
+
+inline std::string Utf8(std::u16string_view units)
+{
+    std::string text;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        char32_t c = units[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+        if (c < 0x80) {
+            text += char(c);
+        } else if (c < 0x800) {
+            text += {char(0xC0 | c >> 6), char(0x80 | (c & 0x3F))};
+        } else if (c < 0x10000) {
+            text += {char(0xE0 | c >> 12), char(0x80 | (c >> 6 & 0x3F)), char(0x80 | (c & 0x3F))};
+        } else {
+            text += {char(0xF0 | c >> 18), char(0x80 | (c >> 12 & 0x3F)), char(0x80 | (c >> 6 & 0x3F)),
+                     char(0x80 | (c & 0x3F))};
+        }
+    }
+    return text;
+}
+
+// UTF-16 text as the bytes of a file, little or big end first.
+inline std::string Utf16Bytes(std::u16string_view units, bool littleEndFirst = true)
+{
+    std::string bytes;
+    for (const char16_t c : units) {
+        const char low = static_cast<char>(c & 0xFF), high = static_cast<char>(c >> 8);
+        bytes += littleEndFirst ? std::string{low, high} : std::string{high, low};
+    }
+    return bytes;
+}
+
+} // namespace rules
