@@ -16,6 +16,7 @@
 #include "MemoryFiles.h"
 #include "SettingsWriter.h"
 #include "SysUtils.h"
+#include "TextRules.h"
 #include "WindowsProfile.h"
 
 #include <gtest/gtest.h>
@@ -267,7 +268,10 @@ Verdict Judge(const Observed& o)
     // Where a cut took only line ends or blanks, neither the reader nor the line rule sees a loss,
     // yet the file is not what the writer meant to write: the program, which sees only a file
     // shorter than its writes made it, may refuse it.
-    if (loss.what.empty() && o.writer == o.roomyWriter)
+    // A UTF-16 file of odd length may be refused too: what Windows does with the odd byte is
+    // recorded nowhere, and the model's guess (kept, and written after) decides nothing.
+    const bool oddUtf16 = o.before && o.before->rfind("\xFF\xFE", 0) == 0 && o.before->size() % 2 == 1;
+    if (loss.what.empty() && o.writer == o.roomyWriter && !oddUtf16)
         return Fault(verdict, "refused, though the model's writer lost nothing", ":\n  writer: " + shown(o.writer));
     return verdict;
 }
@@ -476,6 +480,15 @@ TEST(WindowsDifferentialVerdict, HoldsTheProgramToTheWriterAndItsLosses)
         {"saved, other bytes", [](Observed& o) { o.program = "[Video]\r\nScreenWidth = 1024\r\n"; },
          "saved, but not as the model's writer saves it"},
         {"refused where nothing was lost", refused, lostNothing},
+        {"refused, a UTF-16 file of odd length, though nothing was lost",
+         [&](Observed& o) {
+             o.before = "\xFF\xFE" + rules::Utf16Bytes(u"[Video]\r\nScreenWidth=800\r\n") + "x";
+             o.writer = o.roomyWriter = "\xFF\xFE" + rules::Utf16Bytes(u"[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n") + "x";
+             o.readBefore = {{{"Video", {"ScreenWidth=800"}}, {"", {}}}, "800", ""};
+             o.readAfter = {{{"Video", {"ScreenWidth=1024", "ScreenHeight=768"}}, {"", {}}}, "1024", "768"};
+             refused(o);
+         },
+         ""},
         {"refused, another message", [&](Observed& o) { refused(o); o.error = "Unable to write"; },
          "refused with another message"},
         {"refused, the file left as written", [](Observed& o) { o.error = UnableToWrite(o.path); },
