@@ -99,11 +99,6 @@ void TApplication::Run()
     }
 }
 
-void TApplication::Terminate()
-{
-    PostQuitMessage(0);
-}
-
 void TApplication::Minimize()
 {
     if (mainForm_)

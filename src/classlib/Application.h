@@ -28,14 +28,14 @@ public:
         reference = form.get();
         if (!mainForm_) {
             mainForm_ = form.get();
-            mainForm_->application_ = this;
+            mainForm_->endsApplication_ = true;
         }
         forms_.push_back(std::move(form));
     }
 
-    // Shows the main form as the program was asked to start, then runs the loop until termination.
+    // Shows the main form as the program was asked to start, then runs the loop until the quit
+    // message that the main form's close posts.
     void Run();
-    void Terminate();
 
     // The report of an error that no handler caught: silent for EAbort, otherwise an error box.
     // Called inside the catch block that holds the error.

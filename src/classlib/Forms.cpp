@@ -2,7 +2,6 @@
 // windowless controls and hands them the mouse.
 #include "Forms.h"
 
-#include "Application.h"
 #include "FormReader.h"
 #include "Resources.h"
 #include "SysUtils.h"
@@ -72,8 +71,8 @@ void TForm::Show(int showCommand)
 
 void TForm::Close()
 {
-    if (application_)
-        application_->Terminate();
+    if (endsApplication_)
+        PostQuitMessage(0); // the application's loop ends at it
     else
         ShowWindow(Handle(), SW_HIDE);
 }

@@ -42,7 +42,7 @@ private:
 
     friend class TApplication; // gives the forms their owner, and the main form its close
     static inline HWND ownerWindow_ = nullptr; // the application's window; not owned
-    TApplication* application_ = nullptr;      // on the main form only, whose close ends it; not owned
+    bool endsApplication_ = false;             // the main form, whose close ends the application
 
     bool centreOnDesktop_ = false;
     bool shownOnce_ = false;

@@ -13,20 +13,21 @@ extern "C" {
 namespace {
 
 // libjpeg is C: its errors come back by longjmp to this side, never as C++ exceptions through it.
+// The picture is the program's own, so an error is named by its code: libjpeg's table of texts
+// would be the largest part of the decoder linked in.
 struct ErrorManager {
     jpeg_error_mgr base;
     std::jmp_buf resume;
-    char message[JMSG_LENGTH_MAX];
 };
 
 void OnError(j_common_ptr info)
 {
-    auto* errors = reinterpret_cast<ErrorManager*>(info->err);
-    (*info->err->format_message)(info, errors->message);
-    std::longjmp(errors->resume, 1);
+    std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->resume, 1);
 }
 
-void IgnoreMessage(j_common_ptr) {}
+void IgnoreMessage(j_common_ptr, int) {}
+void NoText(j_common_ptr, char* buffer) { buffer[0] = '\0'; }
+void NoReset(j_common_ptr) {}
 
 } // namespace
 
@@ -34,9 +35,12 @@ void TJPEGImage::LoadFromMemory(std::string_view data)
 {
     jpeg_decompress_struct info{};
     ErrorManager errors{};
-    info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = OnError;
-    errors.base.output_message = IgnoreMessage;
+    errors.base.emit_message = IgnoreMessage;
+    errors.base.output_message = [](j_common_ptr) {};
+    errors.base.format_message = NoText;
+    errors.base.reset_error_mgr = NoReset;
+    info.err = &errors.base;
 
     // Only plain data lives across setjmp; the bitmap is owned once decoding has finished.
     HBITMAP volatile created = nullptr;
@@ -44,7 +48,7 @@ void TJPEGImage::LoadFromMemory(std::string_view data)
         jpeg_destroy_decompress(&info);
         if (created)
             DeleteObject(created);
-        throw EReadError(std::string("JPEG error: ") + errors.message);
+        throw EReadError("JPEG error " + std::to_string(errors.base.msg_code));
     }
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(data.data()), static_cast<unsigned long>(data.size()));

@@ -1,8 +1,9 @@
 #include "SaveJudges.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <functional>
+#include <string>
+#include <unordered_map>
 
 namespace resolution {
 
@@ -157,47 +158,27 @@ bool ReadAsTheRulesSay(const std::vector<ProfileSection>& sections, const Profil
 }
 
 // The sections the reader lists (those with a name up to a NUL), the lines before any header last,
-// each with the one it finds by that name: the first of the name, letter case aside. An open hash
-// of the names keeps it linear.
+// each with the one it finds by that name: the first of the name, letter case aside.
 struct Listing {
     std::vector<const ProfileSection*> sections;
     std::vector<std::size_t> found; // of each, the index of the section found by its name
 };
 
-// FNV-1a: enough to spread section names, and a few bytes of code.
-std::size_t NameHash(std::string_view name)
-{
-    std::uint32_t hash = 2166136261u;
-    for (const char c : name)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    return hash;
-}
-
 Listing Listed(const std::vector<ProfileSection>& sections)
 {
     Listing listing;
-    Lines names;
+    std::unordered_map<std::string, std::size_t> first; // keeps it linear in the sections
     for (const ProfileSection& section : sections) {
         std::string name(UpToNul(section.name));
         if (name.empty())
             continue;
         std::transform(name.begin(), name.end(), name.begin(),
                        [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-        names.push_back(std::move(name));
+        listing.found.push_back(first.try_emplace(std::move(name), listing.sections.size()).first->second);
         listing.sections.push_back(&section);
     }
-    constexpr std::size_t kFree = static_cast<std::size_t>(-1);
-    std::vector<std::size_t> table(names.size() * 2 + 1, kFree);
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        std::size_t at = NameHash(names[i]) % table.size();
-        while (table[at] != kFree && names[table[at]] != names[i])
-            at = (at + 1) % table.size();
-        if (table[at] == kFree)
-            table[at] = i;
-        listing.found.push_back(table[at]);
-    }
+    listing.found.push_back(listing.sections.size());
     listing.sections.push_back(&sections.front());
-    listing.found.push_back(names.size());
     return listing;
 }
 
