@@ -8,28 +8,32 @@ namespace resolution {
 
 namespace {
 
-bool IsBlank(char c)
+// Wine's blanks: tab to carriage return, 0x1A and space; Windows' as recorded: space, tab and
+// vertical tab.
+bool IsBlank(char c, ProfileBlanks blanks = ProfileBlanks::Wine)
 {
+    if (blanks == ProfileBlanks::WindowsRecorded)
+        return c == ' ' || c == '\t' || c == '\v';
     return (c >= '\t' && c <= '\r') || c == '\x1A' || c == ' ';
 }
 
-std::string_view TrimmedFront(std::string_view text)
+std::string_view TrimmedFront(std::string_view text, ProfileBlanks blanks = ProfileBlanks::Wine)
 {
-    while (!text.empty() && IsBlank(text.front()))
+    while (!text.empty() && IsBlank(text.front(), blanks))
         text.remove_prefix(1);
     return text;
 }
 
-std::string_view TrimmedBack(std::string_view text)
+std::string_view TrimmedBack(std::string_view text, ProfileBlanks blanks = ProfileBlanks::Wine)
 {
-    while (!text.empty() && IsBlank(text.back()))
+    while (!text.empty() && IsBlank(text.back(), blanks))
         text.remove_suffix(1);
     return text;
 }
 
-std::string_view Trimmed(std::string_view text)
+std::string_view Trimmed(std::string_view text, ProfileBlanks blanks = ProfileBlanks::Wine)
 {
-    return TrimmedBack(TrimmedFront(text));
+    return TrimmedBack(TrimmedFront(text, blanks), blanks);
 }
 
 char Lower(char c)
@@ -246,14 +250,7 @@ std::string_view UpToNul(std::string_view text)
 
 std::string_view ProfileTrimmed(std::string_view text, ProfileBlanks blanks)
 {
-    if (blanks == ProfileBlanks::Wine)
-        return Trimmed(text);
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\v'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
+    return Trimmed(text, blanks);
 }
 
 } // namespace resolution
