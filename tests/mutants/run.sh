@@ -20,10 +20,11 @@ seed=$((0x$commit % 1000000000 + 1))
 reset() { cp "$root"/src/resolution/*.cpp "$build/mutant/"; }
 trap reset EXIT
 
-names=() files=() lines=() becomes=()
+names=() files=() lines=() becomes=() roads=()
 while IFS= read -r text; do
   case $text in
-    "fault: "*) names+=("${text#fault: }") ;;
+    "fault: "*) names+=("${text#fault: }") roads+=("") ;;
+    "road: "*) roads[${#names[@]} - 1]=${text#road: } ;;
     "file: "*) files+=("${text#file: }") ;;
     "line: "*) lines+=("${text#line: }") ;;
     "becomes: "*) becomes+=("${text#becomes: }") ;;
@@ -54,10 +55,13 @@ for i in "${!names[@]}"; do
     exit 1
   fi
   # The files against the Windows model first: they run in seconds, where the platform's take
-  # minutes; the platform's run only where those pass. Last, the judges' own rows: a fault that
-  # only they catch is named so (the generated files do not yet reach it).
+  # minutes; the platform's run only where those pass, and never for a fault of the road in
+  # place, which the platform here does not take. Last, the judges' own rows: a fault that only
+  # they catch is named so (the generated files do not yet reach it).
+  filters=('WindowsDifferential.*' 'ProfileDifferential.*' 'SaveJudges.*:WriteScreenSize*')
+  [ "${roads[$i]}" = "in place" ] && filters=('WindowsDifferential.*' 'SaveJudges.*:WriteScreenSize*')
   by=
-  for filter in 'WindowsDifferential.*' 'ProfileDifferential.*' 'SaveJudges.*:WriteScreenSize.*'; do
+  for filter in "${filters[@]}"; do
     by=$filter
     env TOLVIMAR_PROFILE_FIRST_FAULT=1 TOLVIMAR_COMMIT_SEED="$seed" TOLVIMAR_WINE_ARCH=win64 TOLVIMAR_WINE_SLOT=mutant \
       "$root/scripts/wine/as-player" "$root/scripts/wine/run" "$build/tests/unit/unit_tests_mutant.exe" \
@@ -66,7 +70,7 @@ for i in "${!names[@]}"; do
   done
   if grep -q '^\[  FAILED  \]' "$log"; then
     caught=$((caught + 1))
-    if [ "$by" = 'SaveJudges.*:WriteScreenSize.*' ]; then
+    if [ "$by" = 'SaveJudges.*:WriteScreenSize*' ]; then
       echo "mutants: caught by the judges' rows alone ($((SECONDS - start)) s): ${names[$i]}"
     else
       echo "mutants: caught ($((SECONDS - start)) s): ${names[$i]}: $(grep -m1 -o 'file of seed [0-9]*[^:]*: [^:]*' "$log")"
