@@ -4,7 +4,7 @@
 // blanks round a line or name, the header of an empty name, an empty key after another), and the
 // file they leave reads as it was written: a third rewrite would change nothing.
 #include "ProfileText.h"
-#include "Unicode.h"
+#include "TextRules.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,27 +26,22 @@ constexpr std::size_t kMaxInput = 64 * 1024;
     std::abort();
 }
 
-bool IsBlank(char c)
-{
-    return (c >= '\t' && c <= '\r') || c == '\x1A' || c == ' ';
-}
-
 // No NUL or line end inside, no blank at either end.
 bool Clean(std::string_view text)
 {
     return text.find_first_of(std::string_view("\0\r\n", 3)) == std::string_view::npos &&
-           (text.empty() || (!IsBlank(text.front()) && !IsBlank(text.back())));
+           (text.empty() || (!rules::IsWineBlank(text.front()) && !rules::IsWineBlank(text.back())));
 }
 
 enum class Encoding { Bytes, Utf8, Utf16Le, Utf16Be };
 
 Encoding EncodingOf(std::string_view bytes, ProfileMarks mark)
 {
-    if (bytes.starts_with("\xFF\xFE"))
+    if (bytes.starts_with(rules::kUtf16LeMark))
         return Encoding::Utf16Le;
-    if (mark == ProfileMarks::Wine && bytes.starts_with("\xFE\xFF"))
+    if (mark == ProfileMarks::Wine && bytes.starts_with(rules::kUtf16BeMark))
         return Encoding::Utf16Be;
-    if (mark == ProfileMarks::Wine && bytes.starts_with("\xEF\xBB\xBF"))
+    if (mark == ProfileMarks::Wine && bytes.starts_with(rules::kUtf8Mark))
         return Encoding::Utf8;
     return Encoding::Bytes;
 }
@@ -66,16 +61,12 @@ std::string Rewritten(const std::vector<ProfileSection>& sections, Encoding enco
     case Encoding::Bytes:
         return text;
     case Encoding::Utf8:
-        return "\xEF\xBB\xBF" + text;
+        return std::string(rules::kUtf8Mark) + text;
     case Encoding::Utf16Le:
     case Encoding::Utf16Be: {
         const bool little = encoding == Encoding::Utf16Le;
-        std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
-        for (const char16_t c : Utf16FromUtf8(text)) {
-            const char low = static_cast<char>(c & 0xFF), high = static_cast<char>(c >> 8);
-            bytes += little ? std::string{low, high} : std::string{high, low};
-        }
-        return bytes;
+        return std::string(little ? rules::kUtf16LeMark : rules::kUtf16BeMark) +
+               rules::Utf16Bytes(rules::Utf16(text), little);
     }
     }
     return text;

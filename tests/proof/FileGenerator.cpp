@@ -1,5 +1,7 @@
 #include "FileGenerator.h"
 
+#include "TextRules.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -11,24 +13,11 @@ namespace proof {
 
 namespace {
 
-bool SameAscii(std::string_view a, std::string_view b)
-{
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) == lower(y); });
-}
+bool SameAscii(std::string_view a, std::string_view b) { return rules::SameName(a, b); }
 
-constexpr std::string_view kBlanks = " \t\n\v\f\r\x1A";
+bool Blank(char c) { return rules::IsWineBlank(c); }
 
-bool Blank(char c) { return kBlanks.find(c) != std::string_view::npos; }
-
-std::string_view Trimmed(std::string_view text)
-{
-    while (!text.empty() && Blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && Blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
+std::string_view Trimmed(std::string_view text) { return rules::WineTrimmedView(text); }
 
 // A line's text: without its line end.
 std::string_view TextOf(std::string_view line)
@@ -105,24 +94,6 @@ Kind KindOf(unsigned seed)
     return seed % 10 < 4 ? Kind::Player : Kind::Generated;
 }
 
-std::u16string Units(std::string_view text)
-{
-    std::u16string units;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        const int follow = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
-        char32_t c = follow == 0 ? b : b & (0x3F >> follow);
-        for (std::size_t k = 1; k <= static_cast<std::size_t>(follow) && i + k < text.size(); ++k)
-            c = c << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        i += follow + 1;
-        if (c >= 0x10000)
-            units += {char16_t(0xD800 + ((c - 0x10000) >> 10)), char16_t(0xDC00 + ((c - 0x10000) & 0x3FF))};
-        else
-            units += char16_t(c);
-    }
-    return units;
-}
-
 std::string Sample::Bytes() const
 {
     std::string text;
@@ -132,17 +103,14 @@ std::string Sample::Bytes() const
     case Encoding::Ansi:
         return text;
     case Encoding::Utf8:
-        return "\xEF\xBB\xBF" + text;
+        return std::string(rules::kUtf8Mark) + text;
     case Encoding::Utf16Le:
     case Encoding::Utf16Be:
         break;
     }
-    std::string bytes = encoding == Encoding::Utf16Le ? "\xFF\xFE" : "\xFE\xFF";
-    for (const char16_t unit : Units(text)) {
-        const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
-        bytes += encoding == Encoding::Utf16Le ? std::string{low, high} : std::string{high, low};
-    }
-    return bytes + oddByte;
+    const bool little = encoding == Encoding::Utf16Le;
+    const std::string_view mark = little ? rules::kUtf16LeMark : rules::kUtf16BeMark;
+    return std::string(mark) + rules::Utf16Bytes(rules::Utf16(text), little) + oddByte;
 }
 
 bool Sample::HasNul() const
@@ -338,11 +306,14 @@ void Generator::Bulk(Sample& sample, std::size_t bytes)
     }
 }
 
+// The blanks a line may hold: those either platform may take, recorded or not.
 std::string Generator::Blanks()
 {
+    static const std::string kLineBlanks = rules::Latin1Bytes(std::u16string(rules::kWindowsBlanks) +
+                                                              std::u16string(rules::kWindowsOpenBlanks));
     std::string blanks;
     for (int n = Chance(60) ? 0 : Int(1, 3); n > 0; --n)
-        blanks += " \t\v\f\x1A"[Int(0, 4)];
+        blanks += kLineBlanks[Int(0, static_cast<int>(kLineBlanks.size()) - 1)];
     return blanks;
 }
 
@@ -642,7 +613,7 @@ Shape ShapeOf(const Sample& sample)
     std::vector<std::string> keys, names;
     const auto lower = [](std::string_view text) {
         std::string low(text);
-        std::transform(low.begin(), low.end(), low.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+        std::transform(low.begin(), low.end(), low.begin(), rules::AsciiLower<char>);
         return low;
     };
     const auto seen = [](std::vector<std::string>& before, std::string name) {
@@ -670,7 +641,7 @@ Shape ShapeOf(const Sample& sample)
 
 std::size_t LastLineStart(std::string_view bytes, bool bigEndianRead, bool endAlone)
 {
-    const bool little = bytes.rfind("\xFF\xFE", 0) == 0, big = bigEndianRead && bytes.rfind("\xFE\xFF", 0) == 0;
+    const bool little = bytes.starts_with(rules::kUtf16LeMark), big = bigEndianRead && bytes.starts_with(rules::kUtf16BeMark);
     const std::size_t unit = little || big ? 2 : 1, first = unit == 2 ? 2 : 0;
     const auto endsLine = [&](std::size_t at) {
         if (unit == 1)

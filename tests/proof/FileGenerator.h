@@ -31,9 +31,6 @@ enum class Resave { Neither, One, Both };
 // the write puts there. The writes change the file only above a line made to be taken.
 enum class LastLine { Any, VideoDuplicate, LaterSectionKey, VideoKeyLast };
 
-// The UTF-16 code units of a WTF-8 text: the test's own decoder, for the generated UTF-16 files.
-std::u16string Units(std::string_view text);
-
 // A generated file. A line's text is bytes in an ANSI or UTF-8 file (where it may hold what is
 // not UTF-8) and WTF-8 in a UTF-16 one.
 struct Sample {

@@ -4,6 +4,7 @@
 
 #include "Files.h"
 #include "IniFiles.h"
+#include "TextRules.h"
 
 #include <algorithm>
 #include <map>
@@ -15,46 +16,9 @@
 
 enum class Fault { None, Fail, Short };
 
-// UTF-16 from UTF-8 and back, the model's own: an unpaired surrogate travels as its three-byte
-// form (WTF-8), as in the program's texts.
-inline std::u16string ModelUtf16(std::string_view text)
-{
-    std::u16string units;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        const std::size_t follow = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
-        char32_t c = follow == 0 ? b : b & (0x3F >> follow);
-        for (std::size_t k = 1; k <= follow && i + k < text.size(); ++k)
-            c = c << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        i += follow + 1;
-        if (c >= 0x10000)
-            units += {char16_t(0xD800 + ((c - 0x10000) >> 10)), char16_t(0xDC00 + ((c - 0x10000) & 0x3FF))};
-        else
-            units += char16_t(c);
-    }
-    return units;
-}
-
-inline std::string ModelUtf8(std::u16string_view units)
-{
-    std::string text;
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        char32_t c = units[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
-            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
-        if (c < 0x80) {
-            text += char(c);
-        } else if (c < 0x800) {
-            text += {char(0xC0 | c >> 6), char(0x80 | (c & 0x3F))};
-        } else if (c < 0x10000) {
-            text += {char(0xE0 | c >> 12), char(0x80 | (c >> 6 & 0x3F)), char(0x80 | (c & 0x3F))};
-        } else {
-            text += {char(0xF0 | c >> 18), char(0x80 | (c >> 12 & 0x3F)), char(0x80 | (c >> 6 & 0x3F)),
-                     char(0x80 | (c & 0x3F))};
-        }
-    }
-    return text;
-}
+// Old names of the tests' own UTF conversions, still called by WindowsDifferentialTest.
+inline std::u16string ModelUtf16(std::string_view text) { return rules::Utf16(text); }
+inline std::string ModelUtf8(std::u16string_view units) { return rules::Utf8(units); }
 
 class MemoryFiles final : public FileSystem {
 public:
@@ -194,10 +158,10 @@ private:
 //   without a name left out, a missing key appended to its section and a missing section to
 //   the file; CREATE_ALWAYS, one write per section, write errors ignored, success reported;
 //   the same value again writes nothing;
-// - a file just written is read anew by the next call (Wine trusts its copy only of a file that
-//   is older than two seconds), so two writes are two rounds of reading and rewriting; a change
-//   that could not be written is kept and answers reads until Flush writes it, as Wine's cache
-//   does.
+// - a file just written is read anew by the next call (Wine trusts its copy only of a file older
+//   than rules::kWineTrustsItsCopyAfter), so two writes are two rounds of reading and rewriting;
+//   a change that could not be written is kept and answers reads until Flush writes it, as Wine's
+//   cache does.
 // Every call counts as one operation of MemoryFiles: failing, it acts as an unreadable file or
 // a refused write; falling short, a read gives half of what it should.
 class MemoryProfile : public ProfileFunctions {
@@ -211,9 +175,9 @@ public:
         if (fault == Fault::Fail)
             return false;
         Tree tree = Current(fileName);
-        std::u16string text = ModelUtf16(value);
-        text.erase(0, std::min(text.find_first_not_of(kBlanks), text.size()));
-        Key& slot = Slot(tree, ModelUtf16(section), ModelUtf16(key));
+        std::u16string text = rules::Utf16(value);
+        text.erase(0, std::min(text.find_first_not_of(rules::kWineBlanks), text.size()));
+        Key& slot = Slot(tree, rules::Utf16(section), rules::Utf16(key));
         if (slot.value && CutAtNul(*slot.value) == text)
             return true;
         slot.value = text;
@@ -225,10 +189,10 @@ public:
                            const std::string& fileName) override
     {
         const std::optional<Tree> tree = Readable(fileName);
-        if (const Section* found = tree ? Find(*tree, ModelUtf16(section)) : nullptr) {
+        if (const Section* found = tree ? Find(*tree, rules::Utf16(section)) : nullptr) {
             for (const Key& k : found->keys) {
-                if (Same(CutAtNul(k.name), ModelUtf16(key)))
-                    return k.value ? ModelUtf8(CutAtNul(*k.value)) : fallback;
+                if (Same(CutAtNul(k.name), rules::Utf16(key)))
+                    return k.value ? rules::Utf8(CutAtNul(*k.value)) : fallback;
             }
         }
         return fallback;
@@ -240,7 +204,7 @@ public:
         if (const std::optional<Tree> tree = Readable(fileName)) {
             for (const Section& section : tree->sections) {
                 if (!CutAtNul(section.name).empty())
-                    names.push_back(ModelUtf8(CutAtNul(section.name)));
+                    names.push_back(rules::Utf8(CutAtNul(section.name)));
             }
         }
         return Halved(names);
@@ -250,14 +214,14 @@ public:
     {
         std::vector<std::string> lines;
         const std::optional<Tree> tree = Readable(fileName);
-        if (const Section* found = tree ? Find(*tree, ModelUtf16(section)) : nullptr) {
+        if (const Section* found = tree ? Find(*tree, rules::Utf16(section)) : nullptr) {
             for (const Key& k : found->keys) {
                 const std::u16string name = CutAtNul(k.name);
                 if (name.empty() && !k.value)
                     continue;
                 if (!name.empty() && name[0] == u';')
                     continue;
-                lines.push_back(ModelUtf8(k.value ? name + u"=" + CutAtNul(*k.value) : name));
+                lines.push_back(rules::Utf8(k.value ? name + u"=" + CutAtNul(*k.value) : name));
             }
         }
         return Halved(lines);
@@ -280,7 +244,6 @@ protected:
     MemoryFiles& files_;
 
 private:
-    static constexpr char16_t kBlanks[] = u"\t\n\v\f\r\x1A ";
     enum class Encoding { Ansi, Utf8, Utf16Le, Utf16Be };
     struct Key {
         std::u16string name;
@@ -295,13 +258,7 @@ private:
         std::vector<Section> sections{Section{}}; // the first holds what comes before any header
     };
 
-    static bool Blank(char16_t c) { return std::u16string_view(kBlanks).find(c) != std::u16string_view::npos; }
-    static bool Same(std::u16string_view a, std::u16string_view b)
-    {
-        const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
-        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                          [&](char16_t x, char16_t y) { return lower(x) == lower(y); });
-    }
+    static bool Same(std::u16string_view a, std::u16string_view b) { return rules::SameName(a, b); }
     static std::u16string CutAtNul(std::u16string_view text) { return std::u16string(text.substr(0, text.find(u'\0'))); }
 
     // Wine's UTF-8 decoder, from the well-formed ranges of the Unicode standard and Wine's ways
@@ -402,21 +359,18 @@ private:
     {
         Tree tree;
         std::u16string text;
-        std::size_t skip = 0;
-        if (readsUtf8Mark_ && bytes.rfind("\xEF\xBB\xBF", 0) == 0) {
+        const std::string_view all(bytes);
+        if (readsUtf8Mark_ && all.starts_with(rules::kUtf8Mark)) {
             tree.encoding = Encoding::Utf8;
-            text = Decoded(std::string_view(bytes).substr(3));
-        } else if (bytes.rfind("\xFF\xFE", 0) == 0 || bytes.rfind("\xFE\xFF", 0) == 0) {
-            tree.encoding = bytes[0] == '\xFF' ? Encoding::Utf16Le : Encoding::Utf16Be;
-            const int high = tree.encoding == Encoding::Utf16Le ? 1 : 0;
-            for (skip = 2; skip + 1 < bytes.size(); skip += 2)
-                text += char16_t(static_cast<unsigned char>(bytes[skip + high]) << 8 |
-                                 static_cast<unsigned char>(bytes[skip + 1 - high]));
-            if (skip < bytes.size()) // an odd last byte: the platform reads it with what lies beyond, here a zero
-                text += char16_t(static_cast<unsigned char>(bytes[skip]));
+            text = Decoded(all.substr(rules::kUtf8Mark.size()));
+        } else if (all.starts_with(rules::kUtf16LeMark) || all.starts_with(rules::kUtf16BeMark)) {
+            tree.encoding = all.starts_with(rules::kUtf16LeMark) ? Encoding::Utf16Le : Encoding::Utf16Be;
+            const std::string_view units = all.substr(rules::kUtf16LeMark.size());
+            text = rules::Utf16Units(units, tree.encoding == Encoding::Utf16Le);
+            if (units.size() % 2) // an odd last byte: the platform reads it with what lies beyond, here a zero
+                text += char16_t(static_cast<unsigned char>(units.back()));
         } else {
-            for (const char c : bytes)
-                text += char16_t(static_cast<unsigned char>(c));
+            text = rules::Latin1Units(all);
         }
 
         const Key* previous = nullptr;
@@ -428,36 +382,24 @@ private:
             std::size_t end = at;
             while (at < text.size() && (text[at] == u'\r' || text[at] == u'\n'))
                 ++at;
-            while (start < end && Blank(text[start]))
-                ++start;
-            while (end > start && Blank(text[end - 1]))
-                --end;
-            if (start == end)
+            const std::u16string_view line =
+                rules::WineTrimmedView(std::u16string_view(text).substr(start, end - start));
+            if (line.empty())
                 continue;
-            const std::u16string_view line(text.data() + start, end - start);
             const std::size_t close = line.find_last_of(u']');
             if (line[0] == u'[' && close != std::u16string_view::npos) {
-                std::u16string_view name = line.substr(1, close - 1);
-                while (!name.empty() && Blank(name.front()))
-                    name.remove_prefix(1);
-                while (!name.empty() && Blank(name.back()))
-                    name.remove_suffix(1);
+                const std::u16string_view name = rules::WineTrimmedView(line.substr(1, close - 1));
                 tree.sections.push_back(Section{std::u16string(name), {}});
                 previous = nullptr;
                 continue;
             }
+            // The line is trimmed: the name has no blank before it, the value none after it.
             const std::size_t equals = line.find(u'=');
-            std::u16string_view name = line.substr(0, equals);
-            while (!name.empty() && Blank(name.back()))
-                name.remove_suffix(1);
+            const std::u16string_view name = rules::WineTrimmedView(line.substr(0, equals));
             if (!name.empty() || !previous || (!previous->name.empty() && previous->name[0] != u'\0')) {
                 Key key{std::u16string(name), std::nullopt};
-                if (equals != std::u16string_view::npos) {
-                    std::u16string_view value = line.substr(equals + 1);
-                    while (!value.empty() && Blank(value.front()))
-                        value.remove_prefix(1);
-                    key.value = std::u16string(value);
-                }
+                if (equals != std::u16string_view::npos)
+                    key.value = std::u16string(rules::WineTrimmedView(line.substr(equals + 1)));
                 previous = &tree.sections.back().keys.emplace_back(std::move(key));
             }
         }
@@ -476,38 +418,15 @@ private:
                 piece += (key.value ? CutAtNul(key.name) + u"=" + CutAtNul(*key.value) : CutAtNul(key.name)) + u"\r\n";
             pieces.push_back(piece);
         }
-        std::vector<std::string> out{""};
-        switch (tree.encoding) {
-        case Encoding::Ansi:
-            break;
-        case Encoding::Utf8:
-            out[0] = "\xEF\xBB\xBF";
-            break;
-        case Encoding::Utf16Le:
-            out[0] = "\xFF\xFE";
-            break;
-        case Encoding::Utf16Be:
-            out[0] = "\xFE\xFF";
-            break;
-        }
+        const bool little = tree.encoding == Encoding::Utf16Le;
+        std::vector<std::string> out{std::string(tree.encoding == Encoding::Utf8 ? rules::kUtf8Mark
+                                                 : tree.encoding == Encoding::Ansi ? std::string_view()
+                                                 : little                          ? rules::kUtf16LeMark
+                                                                                   : rules::kUtf16BeMark)};
         for (const std::u16string& piece : pieces) {
-            std::string bytes;
-            for (const char16_t c : piece) {
-                switch (tree.encoding) {
-                case Encoding::Ansi:
-                    bytes += c < 0x100 ? char(c) : '?';
-                    break;
-                case Encoding::Utf8:
-                    break;
-                case Encoding::Utf16Le:
-                    bytes += {char(c & 0xFF), char(c >> 8)};
-                    break;
-                case Encoding::Utf16Be:
-                    bytes += {char(c >> 8), char(c & 0xFF)};
-                    break;
-                }
-            }
-            out.push_back(tree.encoding == Encoding::Utf8 ? ModelUtf8(piece) : bytes);
+            out.push_back(tree.encoding == Encoding::Ansi   ? rules::Latin1Bytes(piece)
+                          : tree.encoding == Encoding::Utf8 ? rules::Utf8(piece)
+                                                            : rules::Utf16Bytes(piece, little));
         }
         return out;
     }

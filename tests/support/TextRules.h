@@ -35,13 +35,19 @@ constexpr bool IsWineBlank(Char c)
 
 // The text without Wine's blanks at either end.
 template <class Char>
-std::basic_string<Char> WineTrimmed(std::basic_string_view<Char> text)
+constexpr std::basic_string_view<Char> WineTrimmedView(std::basic_string_view<Char> text)
 {
     while (!text.empty() && IsWineBlank(text.front()))
         text.remove_prefix(1);
     while (!text.empty() && IsWineBlank(text.back()))
         text.remove_suffix(1);
-    return std::basic_string<Char>(text);
+    return text;
+}
+
+template <class Char>
+std::basic_string<Char> WineTrimmed(std::basic_string_view<Char> text)
+{
+    return std::basic_string<Char>(WineTrimmedView(text));
 }
 
 // Names are compared without letter case, for ASCII letters alone.
@@ -99,6 +105,11 @@ inline std::string Utf8(std::u16string_view units)
     return text;
 }
 
+// The marks at the start of a file that name its encoding.
+inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+inline constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+inline constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
+
 // UTF-16 text as the bytes of a file, little or big end first.
 inline std::string Utf16Bytes(std::u16string_view units, bool littleEndFirst = true)
 {
@@ -107,6 +118,33 @@ inline std::string Utf16Bytes(std::u16string_view units, bool littleEndFirst = t
         const char low = static_cast<char>(c & 0xFF), high = static_cast<char>(c >> 8);
         bytes += littleEndFirst ? std::string{low, high} : std::string{high, low};
     }
+    return bytes;
+}
+
+// The code units of a file's UTF-16 bytes; an odd last byte is left to the caller.
+inline std::u16string Utf16Units(std::string_view bytes, bool littleEndFirst = true)
+{
+    std::u16string units;
+    const auto byte = [&](std::size_t i) { return static_cast<char16_t>(static_cast<unsigned char>(bytes[i])); };
+    for (std::size_t at = 0; at + 1 < bytes.size(); at += 2)
+        units += littleEndFirst ? char16_t(byte(at) | byte(at + 1) << 8) : char16_t(byte(at) << 8 | byte(at + 1));
+    return units;
+}
+
+// The ANSI code page, Latin-1 here: a byte a character, and '?' for what it cannot hold.
+inline std::u16string Latin1Units(std::string_view bytes)
+{
+    std::u16string units;
+    for (const char c : bytes)
+        units += char16_t(static_cast<unsigned char>(c));
+    return units;
+}
+
+inline std::string Latin1Bytes(std::u16string_view units)
+{
+    std::string bytes;
+    for (const char16_t c : units)
+        bytes += c < 0x100 ? char(c) : '?';
     return bytes;
 }
 

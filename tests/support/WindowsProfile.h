@@ -31,6 +31,7 @@
 #pragma once
 
 #include "MemoryFiles.h"
+#include "TextRules.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -124,9 +125,9 @@ public:
             return false;
         Text text = Load(fileName).value_or(Text{});
         std::u16string& units = text.units;
-        const std::u16string sectionName = WithoutSpaces(ModelUtf16(section));
-        const std::u16string keyName = WithoutSpaces(ModelUtf16(key));
-        const std::u16string newValue = ModelUtf16(value);
+        const std::u16string sectionName = WithoutSpaces(rules::Utf16(section));
+        const std::u16string keyName = WithoutSpaces(rules::Utf16(key));
+        const std::u16string newValue = rules::Utf16(value);
         const std::vector<Line> lines = Parse(units);
 
         const std::size_t header = FindSection(lines, sectionName);
@@ -152,12 +153,12 @@ public:
     std::string ReadString(const std::string& section, const std::string& key, const std::string& fallback,
                            const std::string& fileName) override
     {
-        std::u16string answer = ModelUtf16(fallback);
+        std::u16string answer = rules::Utf16(fallback);
         answer.erase(answer.find_last_not_of(u' ') + 1);
         if (const std::optional<Text> text = Readable(fileName)) {
             const std::vector<Line> lines = Parse(text->units);
-            const std::size_t header = FindSection(lines, WithoutSpaces(ModelUtf16(section)));
-            const std::u16string keyName = WithoutSpaces(ModelUtf16(key));
+            const std::size_t header = FindSection(lines, WithoutSpaces(rules::Utf16(section)));
+            const std::u16string keyName = WithoutSpaces(rules::Utf16(key));
             for (std::size_t i = header + 1; header != kNone && i < lines.size() && !IsHeader(lines[i]); ++i) {
                 if (IsKey(lines[i]) && Same(lines[i].name, keyName)) {
                     answer = Unquoted(lines[i].value.value_or(u""));
@@ -166,7 +167,7 @@ public:
                 }
             }
         }
-        return ModelUtf8(answer);
+        return rules::Utf8(answer);
     }
 
     std::vector<std::string> SectionNames(const std::string& fileName) override
@@ -186,7 +187,7 @@ public:
         std::vector<std::u16string> entries;
         if (const std::optional<Text> text = Readable(fileName)) {
             const std::vector<Line> lines = Parse(text->units);
-            const std::size_t header = FindSection(lines, WithoutSpaces(ModelUtf16(section)));
+            const std::size_t header = FindSection(lines, WithoutSpaces(rules::Utf16(section)));
             for (std::size_t i = header + 1; header != kNone && i < lines.size() && !IsHeader(lines[i]); ++i) {
                 const Line& line = lines[i];
                 if (line.kind != Kind::Entry)
@@ -239,8 +240,8 @@ private:
 
     bool Blank(char16_t c) const
     {
-        return c == u' ' || c == u'\t' || c == u'\v' ||
-               (variant_.blanks == WindowsBlanks::AlsoFormFeedAndEof && (c == u'\f' || c == u'\x1A'));
+        return rules::IsIn(rules::kWindowsBlanks, c) ||
+               (variant_.blanks == WindowsBlanks::AlsoFormFeedAndEof && rules::IsIn(rules::kWindowsOpenBlanks, c));
     }
     std::u16string TrimEnd(std::u16string_view text) const
     {
@@ -254,12 +255,7 @@ private:
         text.erase(text.find_last_not_of(u' ') + 1);
         return text;
     }
-    static bool Same(std::u16string_view a, std::u16string_view b)
-    {
-        const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
-        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                          [&](char16_t x, char16_t y) { return lower(x) == lower(y); });
-    }
+    static bool Same(std::u16string_view a, std::u16string_view b) { return rules::SameName(a, b); }
     static std::u16string Unquoted(const std::u16string& value)
     {
         const bool quoted = value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
@@ -354,33 +350,23 @@ private:
         const auto found = files_.files.find(fileName);
         if (found == files_.files.end())
             return std::nullopt;
-        const std::string& bytes = found->second;
-        const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+        const std::string_view bytes = found->second;
         Text text;
-        if (bytes.rfind("\xFF\xFE", 0) == 0) {
-            text.mark = bytes.substr(0, 2);
-            std::size_t at = 2;
-            for (; at + 1 < bytes.size(); at += 2)
-                text.units += char16_t(byte(at) | byte(at + 1) << 8);
-            text.oddByte = bytes.substr(at);
+        if (bytes.starts_with(rules::kUtf16LeMark)) {
+            text.mark = rules::kUtf16LeMark;
+            const std::string_view units = bytes.substr(text.mark.size());
+            text.units = rules::Utf16Units(units);
+            text.oddByte = units.substr(units.size() - units.size() % 2);
         } else {
-            text.units.assign(bytes.begin(), bytes.end());
-            for (char16_t& c : text.units)
-                c &= 0xFF; // a byte, not a sign-extended char
+            text.units = rules::Latin1Units(bytes);
         }
         return text;
     }
 
     bool Put(const std::string& fileName, const Text& text)
     {
-        std::string bytes = text.mark;
-        for (const char16_t c : text.units) {
-            if (!text.mark.empty())
-                bytes += {char(c & 0xFF), char(c >> 8)};
-            else
-                bytes += c < 0x100 ? char(c) : '?';
-        }
-        bytes += text.oddByte;
+        std::string bytes =
+            text.mark + (text.mark.empty() ? rules::Latin1Bytes(text.units) : rules::Utf16Bytes(text.units)) + text.oddByte;
         if (cut_ && bytes.size() > *cut_)
             bytes.resize(*cut_);
         std::unique_ptr<FileSystem::File> file;
@@ -410,7 +396,7 @@ private:
         std::vector<std::string> listed;
         for (std::size_t at = 0; buffer[at] != u'\0';) {
             const std::size_t end = buffer.find(u'\0', at);
-            listed.push_back(ModelUtf8(std::u16string_view(buffer).substr(at, end - at)));
+            listed.push_back(rules::Utf8(std::u16string_view(buffer).substr(at, end - at)));
             at = end + 1;
         }
         return listed;

@@ -1,7 +1,9 @@
 // The settings writer against the system's real profile writer, on real files.
 #include "Files.h"
 #include "IniFiles.h"
+#include "PlatformRunner.h"
 #include "SettingsWriter.h"
+#include "SmallDisk.h"
 #include "SysUtils.h"
 #include "WideText.h"
 
@@ -9,7 +11,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -74,13 +75,12 @@ std::vector<std::string> Listing(const std::string& folder)
 {
     std::vector<std::string> names;
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
+    const UniqueSearch search = Owned<UniqueSearch>(FindFirstFileA((folder + "\\*").c_str(), &found));
+    if (!search)
         return names;
     do {
         names.push_back(found.cFileName + std::string(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? "/" : ""));
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
+    } while (FindNextFileA(search.Get(), &found));
     return names;
 }
 
@@ -243,16 +243,10 @@ TEST_F(ProfileWriterTest, ReadStringGivesEveryValueWhole)
 // time is unchanged; the flush makes the next read come from the disk.
 TEST_F(ProfileWriterTest, AFlushDropsTheCopyTheProfileFunctionsKeep)
 {
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    ULARGE_INTEGER time{{now.dwLowDateTime, now.dwHighDateTime}};
-    time.QuadPart -= 36000000000ull;
-    const FILETIME anHourAgo{time.LowPart, time.HighPart};
+    const FILETIME anHourAgo = proof::AnHourAgo();
     const auto writeAnHourAgo = [&](const std::string& text) { // both times the same time
         WriteFile(settings_, text);
-        HANDLE file = CreateFileA(settings_.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        SetFileTime(file, nullptr, nullptr, &anHourAgo);
-        CloseHandle(file);
+        proof::MakeOld(settings_, anHourAgo);
     };
     TIniFile ini(settings_, SystemProfileFunctions());
     writeAnHourAgo("[Video]\r\nScreenWidth=640\r\n");
@@ -349,16 +343,11 @@ private:
 // save must see it, put the file back byte for byte, and report it; with room again it succeeds.
 TEST(FullDisk, SaveIsReportedAndTheFileIsPutBack)
 {
-    char disk[MAX_PATH] = {};
-    if (!GetEnvironmentVariableA("TOLVIMAR_SMALL_DISK", disk, sizeof disk)) {
-        char why[256] = "unknown";
-        GetEnvironmentVariableA("TOLVIMAR_SMALL_DISK_MISSING", why, sizeof why);
-        GTEST_SKIP() << "no small file system to fill: " << why;
-    }
-    std::string folder = std::string("Z:") + disk + "\\unit";
-    std::replace(folder.begin(), folder.end(), '/', '\\');
-    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
-    const std::string settings = folder + "\\sun.ini";
+    SmallDisk disk("unit");
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no small file system to fill: " << disk.missing;
+    ASSERT_TRUE(disk.Here()) << disk.missing;
+    const std::string settings = disk.Settings();
     // One page, [Video] first, the last line without its end: the rewritten file is a few bytes
     // longer, and another section's value is what is cut. Once with the line ends the profile
     // writer writes, once with carriage returns alone.
@@ -367,19 +356,8 @@ TEST(FullDisk, SaveIsReportedAndTheFileIsPutBack)
         std::string file = "[Video]" + std::string(end) + "ScreenWidth=640" + end + "ScreenHeight=480" + end +
                            "[Network]" + end;
         file += "Name=" + std::string(4096 - file.size() - 5, 'N');
-        WriteFile(settings, file);
-        const std::string filler = folder + "\\filler";
-        {
-            std::ofstream fill(filler, std::ios::binary);
-            const std::string block(4096, 'x');
-            while (fill.write(block.data(), block.size()))
-                fill.flush();
-        }
-        HANDLE more = CreateFileA(filler.c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        DWORD put = 0;
-        while (::WriteFile(more, "x", 1, &put, nullptr) && put == 1) {
-        }
-        CloseHandle(more);
+        ASSERT_TRUE(disk.Place(file));
+        ASSERT_TRUE(disk.Fill());
 
         NotingFileSystem files;
         try {
@@ -390,12 +368,11 @@ TEST(FullDisk, SaveIsReportedAndTheFileIsPutBack)
         }
         EXPECT_TRUE(ReadFile(settings) == file) << "not put back byte for byte\n" << files.log;
 
-        DeleteFileA(filler.c_str());
+        disk.MakeRoom();
         EXPECT_NO_THROW(WriteScreenSize(settings, "1600", "1200", SystemProfileFunctions(), SystemFileSystem()));
         const std::string saved = ReadFile(settings);
         EXPECT_NE(saved.find("ScreenHeight=1200"), std::string::npos);
         EXPECT_NE(saved.find("Name=NNNN"), std::string::npos);
         DeleteFileA(settings.c_str());
     }
-    RemoveDirectoryA(folder.c_str());
 }

@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <new>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using resolution::WriteScreenSize;
@@ -22,6 +26,13 @@ const std::string kFailure = "Unable to write to C:\\Games\\Sun\\sun.ini";
 const std::string kPlayersFile = "[Options]\r\nGameSpeed=2\r\nDifficulty=1\r\n"
                                  "[Video]\r\nAllowHiResModes=yes\r\nScreenWidth=800\r\nScreenHeight=600\r\n"
                                  "[Audio]\r\nSoundVolume=0.300000\r\n";
+
+// A literal with the NULs inside it.
+template <std::size_t N>
+std::string Bytes(const char (&text)[N])
+{
+    return std::string(text, N - 1);
+}
 
 // What a save raised, if anything.
 std::optional<std::string> Save(MemoryFiles& files, ProfileFunctions& profile, const char* width = "1600",
@@ -76,6 +87,17 @@ TEST(WriteScreenSize, MakesAMissingFileAndGivesTheTextsUnchanged)
     EXPECT_EQ(writer.calls, (std::vector<std::string>{"Video|ScreenWidth|0640|" + kPath,
                                                       "Video|ScreenHeight|400|" + kPath}));
     EXPECT_EQ(files.files[kPath], "[Video]\r\nScreenWidth=0640\r\nScreenHeight=400\r\n");
+}
+
+// Where the functions rewrite the file (Wine), each of their blanks goes from round a header, its
+// name, a key and a value, and a line of blanks goes.
+TEST(WriteScreenSize, TheRewriteLeavesNoBlankBehind)
+{
+    MemoryFiles files;
+    files.files[kPath] = "\t[\x1AVideo\v]\f\r\n \x1A\r\n\vScreenWidth\x1A=\f800\t\r\n\fGameSpeed \t= 2\x1A\r\n";
+    MemoryProfile profile(files);
+    EXPECT_EQ(Save(files, profile), std::nullopt);
+    EXPECT_EQ(files.files[kPath], "[Video]\r\nScreenWidth=1600\r\nGameSpeed=2\r\nScreenHeight=1024\r\n");
 }
 
 // Writers that fail or report success for what they did not do: the file ends as it was, and the
@@ -216,73 +238,6 @@ TEST(WriteScreenSize, ReportsWhenTheEarlierBytesCannotBePutBack)
     EXPECT_EQ(Save(fresh, freshWriter), kFailure + ". The part written could not be removed");
 }
 
-namespace {
-
-// A literal with the NULs inside it.
-template <std::size_t N>
-std::string Bytes(const char (&text)[N])
-{
-    return std::string(text, N - 1);
-}
-
-// Files of the shapes that players' machines hold. Each line names the shape.
-const struct {
-    const char* shape;
-    std::string bytes;
-} kShapes[] = {
-    {"a player's file", kPlayersFile},
-    {"a DOS end-of-file mark at the end", kPlayersFile + "\x1A"},
-    {"a form-feed line between sections", "[Options]\r\nGameSpeed=2\r\n\f\r\n[Video]\r\nScreenWidth=800\r\n"},
-    {"carriage-return line ends", "[Options]\rGameSpeed=2\r[Video]\rScreenWidth=800\rScreenHeight=600\r"},
-    {"carriage-return line ends, [Video] first", "[Video]\rScreenWidth=800\rScreenHeight=600\r[Audio]\rVolume=1\r"},
-    {"[ Video ] with spaces inside the brackets", "[ Video ]\r\nScreenWidth=800\r\n[Audio]\r\nVolume=1\r\n"},
-    {"tabs round '='", "[Video]\r\nScreenWidth\t=\t800\r\nAllowHiResModes\t=\tyes\r\n"},
-    {"a UTF-8 mark, then a blank line", "\xEF\xBB\xBF\r\n[Video]\r\nScreenWidth=800\r\nName=S\xC5\xABn\r\n"},
-    {"UTF-16LE", Bytes("\xFF\xFE[\0V\0i\0d\0e\0o\0]\0\r\0\n\0X\0=\0\x6B\x01\r\0\n\0")},
-    {"UTF-16BE", Bytes("\xFE\xFF\0[\0V\0i\0d\0e\0o\0]\0\r\0\n\0X\0=\x01\x6B\0\r\0\n")},
-    {"a NUL inside a value", Bytes("[Video]\r\nScreenWidth=800\r\nName=ab\0cd\r\n[Audio]\r\nVolume=1\r\n")},
-    {"a line holding only a NUL", Bytes("[Video]\r\nScreenWidth=800\r\n\0\r\n[Audio]\r\nVolume=1\r\n")},
-    {"a section without a name", "[Options]\r\nGameSpeed=2\r\n[]\r\nOrphan=1\r\n[Video]\r\nScreenWidth=800\r\n"},
-    {"two [Video] sections", "[Video]\r\nScreenWidth=800\r\n[Audio]\r\nVolume=1\r\n[video]\r\nScreenWidth=640\r\n"},
-    {"comments and lines without '='", "; comment\r\nno section\r\n[Video]\r\n;ScreenWidth=1\r\nFlag\r\n"},
-    {"keys with empty names", "[Video]\r\n=a\r\n=b\r\nScreenWidth=800\r\n"},
-    {"a Latin-1 name in a file with a UTF-8 mark",
-     "\xEF\xBB\xBF[MultiPlayer]\r\nHandle=Ren\xE9\x92s \xED\xA0\x80\xF4\x90\x80\x80\r\n[Video]\r\nScreenWidth=800\r\n"},
-    {"a blank before a NUL", Bytes("[Video]\r\nScreenWidth=800\r\n[Old]\r\n; comment \0\0\r\nOld=1 \0\r\n")},
-    {"a key of the two whose name ends in blanks before a NUL", Bytes("[Video]\r\n\tScreenHeight\t\v \0=\r\nX=1\r\n")},
-    {"a UTF-16 file of an odd number of bytes", Bytes("\xFF\xFE[\0V\0i\0d\0e\0o\0]\0\r\0\n\0X\0=\0\x31\0\n")},
-};
-
-std::string SavedByTheProfileFunctionsAlone(const std::string& bytes, bool readsUtf8Mark)
-{
-    MemoryFiles files;
-    files.files[kPath] = bytes;
-    MemoryProfile profile(files, readsUtf8Mark);
-    EXPECT_TRUE(profile.WriteString("Video", "ScreenWidth", "1600", kPath));
-    EXPECT_TRUE(profile.WriteString("Video", "ScreenHeight", "1024", kPath));
-    return files.files[kPath];
-}
-
-} // namespace
-
-// No good save is refused: whatever the profile functions make of a file, when they read both new
-// values and all they read before, the save leaves exactly that.
-TEST(WriteScreenSize, EveryShapeIsSavedAsTheProfileFunctionsSaveIt)
-{
-    for (const bool readsUtf8Mark : {true, false}) {
-        for (const auto& [shape, bytes] : kShapes) {
-            SCOPED_TRACE(std::string(shape) + (readsUtf8Mark ? "" : ", UTF-8 mark not read"));
-            MemoryFiles files;
-            files.files[kPath] = bytes;
-            MemoryProfile profile(files, readsUtf8Mark);
-            EXPECT_EQ(Save(files, profile), std::nullopt);
-            EXPECT_EQ(files.files[kPath], SavedByTheProfileFunctionsAlone(bytes, readsUtf8Mark));
-            EXPECT_EQ(profile.ReadString("Video", "ScreenWidth", "", kPath), "1600");
-            EXPECT_EQ(profile.ReadString("Video", "ScreenHeight", "", kPath), "1024");
-        }
-    }
-}
-
 // A writer that reports success for a file that lost something, seen or unseen by a reader: the
 // save is refused and every byte is kept.
 TEST(WriteScreenSize, ALossIsRefusedWhetherAReaderSeesItOrNot)
@@ -366,43 +321,79 @@ TEST(WriteScreenSize, AnEntryTheReaderGaveThatTheRewriteLosesIsRefused)
     }
 }
 
-// A save of values the file already holds, both or one: the profile functions write nothing for a
-// value already set, so the file is rewritten once or not at all, and the save is judged so.
-TEST(WriteScreenSize, ReSavesOfOneValueOrBothAreSavedAsTheProfileFunctionsSaveThem)
-{
-    for (const auto& [width, height] : {std::pair{"800", "600"}, std::pair{"800", "1200"}, std::pair{"1600", "600"}}) {
-        for (const auto& [shape, bytes] : kShapes) {
-            SCOPED_TRACE(std::string(shape) + ", saved at " + width + "x" + height);
-            MemoryFiles alone;
-            alone.files[kPath] = bytes;
-            MemoryProfile writer(alone);
-            writer.WriteString("Video", "ScreenWidth", width, kPath);
-            writer.WriteString("Video", "ScreenHeight", height, kPath);
-            MemoryFiles files;
-            files.files[kPath] = bytes;
-            MemoryProfile profile(files);
-            EXPECT_EQ(Save(files, profile, width, height), std::nullopt);
-            EXPECT_EQ(files.files[kPath], alone.files[kPath]);
-        }
-    }
-}
-
+// The shapes of file that players' machines hold, and those a player's hand gives [Video]. Each
+// row runs alone by its name, e.g. --gtest_filter='WriteScreenSizeShapes*/IndentedKeys'.
 namespace {
 
-// Shapes a player's hand gives [Video], which Windows' writer may keep as they stand.
-const struct {
-    const char* shape;
+// The models a shape is saved through: Wine's, which rewrites the file, and Windows', which edits
+// it in place.
+enum class Roads { Both, WineOnly, WindowsOnly };
+
+struct Shape {
+    const char* name; // letters and digits, to name the test
     std::string bytes;
-} kHandEdited[] = {
-    {"blanks round '='", "[Video]\r\nScreenWidth = 800\r\nScreenHeight =600\r\nAllow= yes\r\n"},
-    {"tabs round '='", "[Video]\r\nScreenWidth\t=\t800\r\nScreenHeight\t= 600\r\n"},
-    {"indented keys", "[Video]\r\n  ScreenWidth=800\r\n\tScreenHeight=600\r\n  Allow=yes\r\n"},
-    {"a UTF-8 mark before [Video]", "\xEF\xBB\xBF[Video]\r\nScreenWidth=800\r\nScreenHeight=600\r\n"},
-    {"quoted values", "[Video]\r\nScreenWidth=\"800\"\r\nName=\"S\"\r\n"},
-    {"a comment after the last key", "[Video]\r\nScreenWidth=800\r\n; the end\r\n[Audio]\r\nV=1\r\n"},
-    {"no line end at the end", "[Video]\r\nScreenWidth = 800"},
-    {"a later duplicate of each key", "[Video]\r\nScreenWidth=800\r\nScreenHeight=600\r\nScreenWidth=1600\r\nScreenHeight=1024\r\n"},
+    Roads roads = Roads::Both;
 };
+
+void PrintTo(const Shape& shape, std::ostream* out) { *out << shape.name; }
+
+const Shape kShapes[] = {
+    {"APlayersFile", kPlayersFile},
+    {"DosEndOfFileMarkAtTheEnd", kPlayersFile + "\x1A"},
+    {"FormFeedLineBetweenSections", "[Options]\r\nGameSpeed=2\r\n\f\r\n[Video]\r\nScreenWidth=800\r\n"},
+    {"CarriageReturnLineEnds", "[Options]\rGameSpeed=2\r[Video]\rScreenWidth=800\rScreenHeight=600\r"},
+    {"CarriageReturnLineEndsVideoFirst", "[Video]\rScreenWidth=800\rScreenHeight=600\r[Audio]\rVolume=1\r"},
+    {"SpacesInsideTheBracketsOfVideo", "[ Video ]\r\nScreenWidth=800\r\n[Audio]\r\nVolume=1\r\n"},
+    {"TabsRoundEquals", "[Video]\r\nScreenWidth\t=\t800\r\nAllowHiResModes\t=\tyes\r\n"},
+    {"Utf8MarkThenABlankLine", "\xEF\xBB\xBF\r\n[Video]\r\nScreenWidth=800\r\nName=S\xC5\xABn\r\n"},
+    {"Utf16Le", Bytes("\xFF\xFE[\0V\0i\0d\0e\0o\0]\0\r\0\n\0X\0=\0\x6B\x01\r\0\n\0")},
+    // Windows reads big-endian UTF-16 as ANSI.
+    {"Utf16Be", Bytes("\xFE\xFF\0[\0V\0i\0d\0e\0o\0]\0\r\0\n\0X\0=\x01\x6B\0\r\0\n"), Roads::WineOnly},
+    {"NulInsideAValue", Bytes("[Video]\r\nScreenWidth=800\r\nName=ab\0cd\r\n[Audio]\r\nVolume=1\r\n")},
+    {"LineHoldingOnlyANul", Bytes("[Video]\r\nScreenWidth=800\r\n\0\r\n[Audio]\r\nVolume=1\r\n")},
+    {"SectionWithoutAName", "[Options]\r\nGameSpeed=2\r\n[]\r\nOrphan=1\r\n[Video]\r\nScreenWidth=800\r\n"},
+    {"TwoVideoSections", "[Video]\r\nScreenWidth=800\r\n[Audio]\r\nVolume=1\r\n[video]\r\nScreenWidth=640\r\n"},
+    {"CommentsAndLinesWithoutEquals", "; comment\r\nno section\r\n[Video]\r\n;ScreenWidth=1\r\nFlag\r\n"},
+    {"KeysWithEmptyNames", "[Video]\r\n=a\r\n=b\r\nScreenWidth=800\r\n"},
+    {"Latin1NameInAFileWithAUtf8Mark",
+     "\xEF\xBB\xBF[MultiPlayer]\r\nHandle=Ren\xE9\x92s \xED\xA0\x80\xF4\x90\x80\x80\r\n[Video]\r\nScreenWidth=800\r\n"},
+    {"BlankBeforeANul", Bytes("[Video]\r\nScreenWidth=800\r\n[Old]\r\n; comment \0\0\r\nOld=1 \0\r\n")},
+    {"KeyOfTheTwoWhoseNameEndsInBlanksBeforeANul", Bytes("[Video]\r\n\tScreenHeight\t\v \0=\r\nX=1\r\n")},
+    // How Windows reads the last byte of a UTF-16 file of odd length is recorded nowhere.
+    {"Utf16OfAnOddNumberOfBytes", Bytes("\xFF\xFE[\0V\0i\0d\0e\0o\0]\0\r\0\n\0X\0=\0\x31\0\n"), Roads::WineOnly},
+    // By a player's hand: shapes Windows' writer may keep as they stand.
+    {"BlanksRoundEqualsByHand", "[Video]\r\nScreenWidth = 800\r\nScreenHeight =600\r\nAllow= yes\r\n",
+     Roads::WindowsOnly},
+    {"TabsRoundEqualsByHand", "[Video]\r\nScreenWidth\t=\t800\r\nScreenHeight\t= 600\r\n", Roads::WindowsOnly},
+    {"IndentedKeys", "[Video]\r\n  ScreenWidth=800\r\n\tScreenHeight=600\r\n  Allow=yes\r\n", Roads::WindowsOnly},
+    {"Utf8MarkBeforeVideo", "\xEF\xBB\xBF[Video]\r\nScreenWidth=800\r\nScreenHeight=600\r\n", Roads::WindowsOnly},
+    {"QuotedValues", "[Video]\r\nScreenWidth=\"800\"\r\nName=\"S\"\r\n", Roads::WindowsOnly},
+    {"CommentAfterTheLastKey", "[Video]\r\nScreenWidth=800\r\n; the end\r\n[Audio]\r\nV=1\r\n", Roads::WindowsOnly},
+    {"NoLineEndAtTheEnd", "[Video]\r\nScreenWidth = 800", Roads::WindowsOnly},
+    {"LaterDuplicateOfEachKey",
+     "[Video]\r\nScreenWidth=800\r\nScreenHeight=600\r\nScreenWidth=1600\r\nScreenHeight=1024\r\n",
+     Roads::WindowsOnly},
+};
+
+std::vector<Shape> ShapesOn(Roads road)
+{
+    std::vector<Shape> on;
+    std::copy_if(std::begin(kShapes), std::end(kShapes), std::back_inserter(on),
+                 [&](const Shape& shape) { return shape.roads == Roads::Both || shape.roads == road; });
+    return on;
+}
+
+std::string ShapeName(const testing::TestParamInfo<Shape>& info) { return info.param.name; }
+
+std::string SavedByTheProfileFunctionsAlone(const std::string& bytes, bool readsUtf8Mark)
+{
+    MemoryFiles files;
+    files.files[kPath] = bytes;
+    MemoryProfile profile(files, readsUtf8Mark);
+    EXPECT_TRUE(profile.WriteString("Video", "ScreenWidth", "1600", kPath));
+    EXPECT_TRUE(profile.WriteString("Video", "ScreenHeight", "1024", kPath));
+    return files.files[kPath];
+}
 
 std::string SavedByWindowsAlone(const std::string& bytes, WindowsVariant variant, std::optional<std::size_t> cut = {})
 {
@@ -417,40 +408,84 @@ std::string SavedByWindowsAlone(const std::string& bytes, WindowsVariant variant
     return files.files[kPath];
 }
 
+// Saved where the profile functions rewrite the whole file (Wine).
+class WriteScreenSizeShapesRewritten : public testing::TestWithParam<Shape> {};
+// Saved where they edit it in place (Windows), in every way the records leave open.
+class WriteScreenSizeShapesInPlace : public testing::TestWithParam<Shape> {};
+
 } // namespace
 
-// Where the functions edit a file in place (Windows), in every way the records leave open: no save
-// of any shape is refused, the hand-edited ones included; a cut that takes any line, another
-// section's ScreenWidth included, is refused with every byte kept.
-TEST(WriteScreenSize, WhereAWriteEditsInPlaceNoShapeIsRefusedAndALossStillIs)
+// No good save is refused: whatever the profile functions make of a file, when they read both new
+// values and all they read before, the save leaves exactly that.
+TEST_P(WriteScreenSizeShapesRewritten, IsSavedAsTheProfileFunctionsSaveIt)
 {
-    std::vector<std::pair<std::string, std::string>> shapes;
-    for (const auto& [shape, bytes] : kShapes) {
-        if (bytes.rfind("\xFE\xFF", 0) != 0 && std::string_view(shape) != "a UTF-16 file of an odd number of bytes")
-            shapes.emplace_back(shape, bytes); // Windows reads big-endian UTF-16 as ANSI
+    const std::string& bytes = GetParam().bytes;
+    for (const bool readsUtf8Mark : {true, false}) {
+        SCOPED_TRACE(readsUtf8Mark ? "UTF-8 mark read" : "UTF-8 mark not read");
+        MemoryFiles files;
+        files.files[kPath] = bytes;
+        MemoryProfile profile(files, readsUtf8Mark);
+        EXPECT_EQ(Save(files, profile), std::nullopt);
+        EXPECT_EQ(files.files[kPath], SavedByTheProfileFunctionsAlone(bytes, readsUtf8Mark));
+        EXPECT_EQ(profile.ReadString("Video", "ScreenWidth", "", kPath), "1600");
+        EXPECT_EQ(profile.ReadString("Video", "ScreenHeight", "", kPath), "1024");
     }
-    for (const auto& [shape, bytes] : kHandEdited)
-        shapes.emplace_back(shape, bytes);
-    for (const WindowsVariant& variant : AllWindowsVariants()) {
-        for (const auto& [shape, bytes] : shapes) {
-            SCOPED_TRACE(shape + ", " + variant.Name());
-            MemoryFiles files;
-            files.files[kPath] = bytes;
-            WindowsProfile profile(files, variant);
-            EXPECT_EQ(Save(files, profile), std::nullopt);
-            EXPECT_EQ(files.files[kPath], SavedByWindowsAlone(bytes, variant));
+}
 
-            // Another section's own line of a key last, and a full disk that cuts into it or before.
-            const std::string withOld = bytes + (bytes.back() == '\n' ? "" : "\r\n") + "[Old]\r\nScreenWidth=640\r\n";
-            const std::size_t whole = SavedByWindowsAlone(withOld, variant).size();
-            for (const std::size_t cut : {std::size_t{0}, whole / 2, whole - 6}) {
-                MemoryFiles cutFiles;
-                cutFiles.files[kPath] = withOld;
-                WindowsProfile cutting(cutFiles, variant);
-                cutting.CutWritesAt(cut);
-                EXPECT_EQ(Save(cutFiles, cutting), kFailure) << "cut at " << cut;
-                EXPECT_EQ(cutFiles.files[kPath], withOld) << "cut at " << cut;
-            }
+// A save of values the file already holds, both or one: the profile functions write nothing for a
+// value already set, so the file is rewritten once or not at all, and the save is judged so.
+TEST_P(WriteScreenSizeShapesRewritten, ReSavesOfOneValueOrBothAreSavedAsTheProfileFunctionsSaveThem)
+{
+    const std::string& bytes = GetParam().bytes;
+    for (const auto& [width, height] : {std::pair{"800", "600"}, std::pair{"800", "1200"}, std::pair{"1600", "600"}}) {
+        SCOPED_TRACE(std::string("saved at ") + width + "x" + height);
+        MemoryFiles alone;
+        alone.files[kPath] = bytes;
+        MemoryProfile writer(alone);
+        writer.WriteString("Video", "ScreenWidth", width, kPath);
+        writer.WriteString("Video", "ScreenHeight", height, kPath);
+        MemoryFiles files;
+        files.files[kPath] = bytes;
+        MemoryProfile profile(files);
+        EXPECT_EQ(Save(files, profile, width, height), std::nullopt);
+        EXPECT_EQ(files.files[kPath], alone.files[kPath]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, WriteScreenSizeShapesRewritten, testing::ValuesIn(ShapesOn(Roads::WineOnly)), ShapeName);
+
+// No save of any shape is refused, the hand-edited ones included.
+TEST_P(WriteScreenSizeShapesInPlace, IsSavedAsWindowsSavesItInEveryVariant)
+{
+    const std::string& bytes = GetParam().bytes;
+    for (const WindowsVariant& variant : AllWindowsVariants()) {
+        SCOPED_TRACE(variant.Name());
+        MemoryFiles files;
+        files.files[kPath] = bytes;
+        WindowsProfile profile(files, variant);
+        EXPECT_EQ(Save(files, profile), std::nullopt);
+        EXPECT_EQ(files.files[kPath], SavedByWindowsAlone(bytes, variant));
+    }
+}
+
+// Another section's own line of a key last, and a full disk that cuts into it or before: a cut
+// that takes any line, that ScreenWidth included, is refused with every byte kept.
+TEST_P(WriteScreenSizeShapesInPlace, ACutIsRefusedWithEveryByteKeptInEveryVariant)
+{
+    const std::string& bytes = GetParam().bytes;
+    const std::string withOld = bytes + (bytes.back() == '\n' ? "" : "\r\n") + "[Old]\r\nScreenWidth=640\r\n";
+    for (const WindowsVariant& variant : AllWindowsVariants()) {
+        SCOPED_TRACE(variant.Name());
+        const std::size_t whole = SavedByWindowsAlone(withOld, variant).size();
+        for (const std::size_t cut : {std::size_t{0}, whole / 2, whole - 6}) {
+            MemoryFiles cutFiles;
+            cutFiles.files[kPath] = withOld;
+            WindowsProfile cutting(cutFiles, variant);
+            cutting.CutWritesAt(cut);
+            EXPECT_EQ(Save(cutFiles, cutting), kFailure) << "cut at " << cut;
+            EXPECT_EQ(cutFiles.files[kPath], withOld) << "cut at " << cut;
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(, WriteScreenSizeShapesInPlace, testing::ValuesIn(ShapesOn(Roads::WindowsOnly)), ShapeName);

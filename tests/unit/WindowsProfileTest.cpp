@@ -5,6 +5,7 @@
 // calls kernel32 directly), or Microsoft's page of the function. Every row runs in every variant
 // of the open points (but one, on a file too long for that): a recorded behaviour must hold
 // whatever they turn out to be, and a row that meets one gives its result by the variant.
+#include "TextRules.h"
 #include "WindowsProfile.h"
 
 #include <gtest/gtest.h>
@@ -77,21 +78,8 @@ Row Reads(const char* name, const char* source, std::optional<std::string> file,
     return {name, source, file, std::move(calls), Always({std::move(answers), file})};
 }
 
-// UTF-16LE bytes of ASCII and BMP text, by hand.
-std::string Utf16Le(std::u16string_view text)
-{
-    std::string bytes;
-    for (const char16_t c : text)
-        bytes += {char(c & 0xFF), char(c >> 8)};
-    return bytes;
-}
-std::string Utf16Be(std::u16string_view text)
-{
-    std::string bytes;
-    for (const char16_t c : text)
-        bytes += {char(c >> 8), char(c & 0xFF)};
-    return bytes;
-}
+std::string Utf16Le(std::u16string_view text) { return rules::Utf16Bytes(text, true); }
+std::string Utf16Be(std::u16string_view text) { return rules::Utf16Bytes(text, false); }
 
 std::vector<std::string> Answers(WindowsProfile& profile, MemoryFiles& files, const std::vector<Call>& calls)
 {

@@ -1,0 +1,262 @@
+#include "PlatformRunner.h"
+
+#include "Files.h"
+#include "IniFiles.h"
+#include "SettingsWriter.h"
+#include "SysUtils.h"
+#include "TextRules.h"
+#include "WideText.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
+namespace proof {
+
+namespace {
+
+std::string ReadBytes(const std::string& path)
+{
+    std::string bytes;
+    EXPECT_EQ(ReadWholeFile(SystemFileSystem(), path, bytes), ReadResult::Read) << path;
+    return bytes;
+}
+
+// What the platform's profile functions answer in a buffer large enough.
+template <class Call>
+std::u16string Answer(Call call)
+{
+    for (DWORD size = 4096;; size *= 4) {
+        std::wstring buffer(size, L'\0');
+        const DWORD length = call(buffer.data(), size);
+        if (length + 2 < size)
+            return std::u16string(buffer.begin(), buffer.begin() + length + 1);
+    }
+}
+
+std::vector<std::u16string> List(std::u16string_view list)
+{
+    std::vector<std::u16string> strings;
+    while (!list.empty() && list.front() != u'\0') {
+        const std::size_t end = list.find(u'\0');
+        strings.emplace_back(list.substr(0, end));
+        list.remove_prefix(std::min(end + 1, list.size()));
+    }
+    return strings;
+}
+
+std::wstring WideOf(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
+
+std::optional<std::string> SaveWithTheProgram(const std::string& path, const std::string& width, const std::string& height)
+{
+    try {
+        resolution::WriteScreenSize(path, width, height, SystemProfileFunctions(), SystemFileSystem());
+        return std::nullopt;
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+}
+
+ValuesRead BothRead(const std::string& path)
+{
+    return {ValueRead(path, L"ScreenWidth"), ValueRead(path, L"ScreenHeight")};
+}
+
+} // namespace
+
+std::optional<std::string> BytesIfAny(const std::string& path)
+{
+    std::string bytes;
+    return ReadWholeFile(SystemFileSystem(), path, bytes) == ReadResult::Read ? std::optional(bytes) : std::nullopt;
+}
+
+ReaderView ReadByThePlatform(const std::string& path)
+{
+    const std::wstring file = Wide(path);
+    std::vector<std::u16string> names =
+        List(Answer([&](wchar_t* b, DWORD n) { return GetPrivateProfileSectionNamesW(b, n, file.c_str()); }));
+    names.emplace_back();
+    ReaderView view;
+    for (const std::u16string& name : names) {
+        const std::wstring section = WideOf(name);
+        view.emplace_back(name, List(Answer([&](wchar_t* b, DWORD n) {
+                              return GetPrivateProfileSectionW(section.c_str(), b, n, file.c_str());
+                          })));
+    }
+    return view;
+}
+
+std::u16string ValueRead(const std::string& path, const wchar_t* key)
+{
+    const std::u16string answer = Answer(
+        [&](wchar_t* b, DWORD n) { return GetPrivateProfileStringW(L"Video", key, L"", b, n, Wide(path).c_str()); });
+    return answer.substr(0, answer.find(u'\0'));
+}
+
+FILETIME AnHourAgo()
+{
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER time{{now.dwLowDateTime, now.dwHighDateTime}};
+    time.QuadPart -= 36000000000ull;
+    return FILETIME{time.LowPart, time.HighPart};
+}
+
+void MakeOld(const std::string& path, const FILETIME& when)
+{
+    const UniqueFile file = Owned<UniqueFile>(
+        CreateFileW(Wide(path).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (file)
+        SetFileTime(file.Get(), nullptr, nullptr, &when);
+}
+
+void Flush(const std::string& path) { WritePrivateProfileStringW(nullptr, nullptr, nullptr, Wide(path).c_str()); }
+
+int SaveByThePlatform(const std::string& path, const std::string& width, const std::string& height)
+{
+    int rounds = 0;
+    std::optional<std::string> was = BytesIfAny(path);
+    for (const auto& [key, value] : {std::pair{L"ScreenWidth", width}, std::pair{L"ScreenHeight", height}}) {
+        WritePrivateProfileStringW(L"Video", key, Wide(value).c_str(), Wide(path).c_str());
+        Flush(path);
+        const std::optional<std::string> now = BytesIfAny(path);
+        rounds += now != was;
+        was = now;
+    }
+    return rounds;
+}
+
+void RewriteByThePlatform(const std::string& path, int rounds)
+{
+    if (rounds >= 1) {
+        WritePrivateProfileStringW(L"tolvimar probe", L"k", L"v", Wide(path).c_str());
+        Flush(path);
+    }
+    if (rounds >= 2) {
+        WritePrivateProfileStringW(L"tolvimar probe", nullptr, nullptr, Wide(path).c_str());
+        Flush(path);
+    }
+}
+
+WineObservation PlatformRunner::Observe(Sample sample, const std::optional<ScreenSize>& size)
+{
+    // Files of new names: the platform holds no copy of them.
+    const std::string n = std::to_string(++files_);
+    const std::string programPath = folder_ + "\\program" + n + ".ini", platformPath = folder_ + "\\platform" + n + ".ini",
+                      rewrittenPath = folder_ + "\\rewritten" + n + ".ini", sparePath = folder_ + "\\spare" + n + ".ini";
+    struct Cleanup {
+        std::vector<std::string> paths;
+        ~Cleanup()
+        {
+            // The platform's copies of the files go too, so that no file is judged by what is
+            // left of an earlier one.
+            for (const std::string& path : paths) {
+                Flush(path);
+                DeleteFileW(Wide(path).c_str());
+            }
+        }
+    } cleanup{{programPath, platformPath, rewrittenPath, sparePath}};
+    const auto place = [&](const std::string& path, const std::string& bytes) {
+        DeleteFileW(Wide(path).c_str());
+        if (!sample.missing) {
+            EXPECT_TRUE(WriteWholeFile(SystemFileSystem(), path, bytes));
+            MakeOld(path);
+        }
+    };
+
+    WineObservation o;
+    // The resolution: where the file already holds values, often one or both of them.
+    place(platformPath, sample.Bytes());
+    const std::string heldWidth = rules::Utf8(ValueRead(platformPath, L"ScreenWidth")),
+                      heldHeight = rules::Utf8(ValueRead(platformPath, L"ScreenHeight"));
+    std::tie(o.width, o.height) = size ? *size : SizeFor(sample, heldWidth, heldHeight);
+    o.resaved = o.width == heldWidth && o.height == heldHeight   ? Resave::Both
+              : o.width == heldWidth || o.height == heldHeight ? Resave::One
+                                                               : Resave::Neither;
+
+    // On a full disk the rewrite is to lose its last `cut` bytes: a line at the start of the
+    // file moves its end to where the room runs out, the end of the pages the file held.
+    o.fullDisk = sample.kind == Kind::FullDisk && disk_.Here();
+    if (o.fullDisk) {
+        SaveByThePlatform(platformPath, o.width, o.height);
+        const std::size_t unit = sample.encoding == Encoding::Utf16Le || sample.encoding == Encoding::Utf16Be ? 2 : 1;
+        const std::string roomy = BytesIfAny(platformPath).value_or("");
+        const std::size_t before = sample.Bytes().size(), after = roomy.size();
+        if (after > before + unit) {
+            std::size_t cut = (sample.cut % ((after - before) / unit) + 1) * unit;
+            // A later duplicate of a key in [Video], last: the cut takes that line alone, where
+            // the rewrite adds room enough for it.
+            if (const std::size_t last = after - LastLineStart(roomy, true);
+                sample.lastLine == LastLine::VideoDuplicate && last <= after - before)
+                cut = last;
+            const std::size_t line = ((after - cut + 4095) / 4096 * 4096 - (after - cut)) / unit;
+            std::size_t pad = line >= 4 ? line : line + 4096 / unit;
+            if (pad + after < 900000) {
+                std::string comment(pad, 'p');
+                comment.front() = ';';
+                comment.replace(pad - 2, 2, "\r\n");
+                sample.lines.insert(sample.lines.begin(), comment);
+            }
+        }
+        place(platformPath, sample.Bytes());
+    }
+    const std::string bytes = sample.Bytes();
+    if (!sample.missing)
+        o.before = bytes;
+    o.oddUtf16 = !sample.oddByte.empty();
+    o.videoDuplicateLast = sample.lastLine == LastLine::VideoDuplicate;
+    place(programPath, bytes);
+    place(rewrittenPath, bytes);
+
+    if (o.fullDisk) {
+        // The program and the platform's writer each on the disk filled to its last byte.
+        const auto filled = [&] { return disk_.Place(bytes) && (MakeOld(disk_.Settings()), disk_.Fill()); };
+        EXPECT_TRUE(filled());
+        o.path = disk_.Settings();
+        o.error = SaveWithTheProgram(o.path, o.width, o.height);
+        const std::optional<std::string> program = BytesIfAny(o.path);
+        EXPECT_TRUE(filled());
+        SaveByThePlatform(o.path, o.width, o.height);
+        o.platformFull = BytesIfAny(o.path);
+        o.platformFullRead = BothRead(o.path);
+        disk_.Clear();
+        SaveByThePlatform(platformPath, o.width, o.height);
+        // The program's copy where a save with room would have left it.
+        if (program)
+            EXPECT_TRUE(WriteWholeFile(SystemFileSystem(), programPath, *program));
+        else
+            DeleteFileW(Wide(programPath).c_str());
+    } else {
+        o.path = programPath;
+        o.error = SaveWithTheProgram(programPath, o.width, o.height);
+        place(platformPath, bytes);
+    }
+    o.program = BytesIfAny(programPath);
+    if (o.fullDisk) {
+        place(sparePath, bytes);
+        o.rounds = SaveByThePlatform(sparePath, o.width, o.height);
+    } else {
+        o.rounds = SaveByThePlatform(platformPath, o.width, o.height);
+    }
+    o.platform = ReadBytes(platformPath);
+
+    // What the platform's reader read before, and the file once the platform has rewritten it as
+    // many times as its own save did, without a change.
+    if (!sample.missing) {
+        o.readBefore = ReadByThePlatform(rewrittenPath);
+        RewriteByThePlatform(rewrittenPath, o.rounds);
+        o.rewritten = ReadBytes(rewrittenPath);
+    }
+    MakeOld(platformPath);
+    o.platformRead = BothRead(platformPath);
+    o.readAfter = ReadByThePlatform(platformPath);
+    if (!o.error && o.oddUtf16)
+        o.programRead = BothRead(programPath);
+    return o;
+}
+
+} // namespace proof

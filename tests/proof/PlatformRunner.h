@@ -1,0 +1,55 @@
+// What the platform's own profile writer and reader do to a file, and the observation of one save
+// of the program's beside the writer's own (ProfileDifferentialTest). Win32: under Wine, the
+// platform is Wine.
+#pragma once
+
+#include "FileGenerator.h"
+#include "SmallDisk.h"
+#include "WineVerdict.h"
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace proof {
+
+std::optional<std::string> BytesIfAny(const std::string& path);
+
+ReaderView ReadByThePlatform(const std::string& path);
+std::u16string ValueRead(const std::string& path, const wchar_t* key);
+
+FILETIME AnHourAgo();
+// Makes the file an hour old, as a player's file is: the platform then answers reads from its
+// copy of it instead of reading it anew for each call.
+void MakeOld(const std::string& path, const FILETIME& when = AnHourAgo());
+// Drops the platform's copy of the file.
+void Flush(const std::string& path);
+
+// The platform's writer alone, as the program asks it: width, then height, each followed by a
+// flush. Returns how many of the two writes rewrote the file.
+int SaveByThePlatform(const std::string& path, const std::string& width, const std::string& height);
+
+// The file, rewritten by the platform `rounds` times without a change of what it held before:
+// a section of the test's own added, then taken away.
+void RewriteByThePlatform(const std::string& path, int rounds);
+
+using ScreenSize = std::pair<std::string, std::string>;
+
+class PlatformRunner {
+public:
+    PlatformRunner(std::string folder, SmallDisk& disk) : folder_(std::move(folder)), disk_(disk) {}
+
+    // The program's save of the sample and the platform writer's alone, at `size` or, without
+    // one, at the size the sample draws from the values the file holds; on a full disk, where
+    // there is one, for a sample of that kind.
+    WineObservation Observe(Sample sample, const std::optional<ScreenSize>& size = std::nullopt);
+
+private:
+    std::string folder_;
+    SmallDisk& disk_;
+    int files_ = 0;
+};
+
+} // namespace proof

@@ -1,0 +1,292 @@
+// The save against the platform itself, on generated files. The program saves one copy of each
+// file; the platform's own writer sets the two keys in another, width then height, as the program
+// asks it to. The program must leave exactly what the platform's writer left, or refuse with every
+// byte kept where that writer lost something: an entry the platform's reader read before, a line
+// of the file, or, on a full disk, anything at all. Only the platform's writer and reader and the
+// small line rule of the verdict decide; none of the program's reading rules does.
+//
+// Both sides drop the platform's cached copy of the file after each write, as the program does:
+// the second write then always reads the file the first one wrote. Without that, whether it does
+// depends on the time between the writes (Wine trusts its copy of a file only once it is old
+// enough), and so does the result in a file with a NUL, whose names and values a rewrite cuts short.
+//
+//   TOLVIMAR_PROFILE_FILES  how many files (default: TOLVIMAR_PROFILE_FILES_DEFAULT)
+//   TOLVIMAR_PROFILE_SEED   the first file's seed (default: TOLVIMAR_COMMIT_SEED, which the
+//                           build derives from the commit, else 1)
+//   TOLVIMAR_PROFILE_SHARD  "i/n": this process takes the i-th (from 0) of n runs of the seeds
+//   TOLVIMAR_PROFILE_FIRST_FAULT  set: stop at the first fault, without shrinking it
+// Each failure names its own seed; the files of tests/proof/once-failed run every time. The files
+// come from tests/proof/FileGenerator.h, the observation from PlatformRunner.h, the verdict from
+// WineVerdict.h.
+#include "FileGenerator.h"
+#include "PlatformRunner.h"
+#include "SmallDisk.h"
+#include "TextRules.h"
+#include "WideText.h"
+#include "WineVerdict.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#ifndef TOLVIMAR_PROFILE_FILES_DEFAULT
+#define TOLVIMAR_PROFILE_FILES_DEFAULT 2000
+#endif
+
+namespace proof {
+// The files of tests/proof/once-failed by name, as the build read them.
+std::map<std::string, std::string> OnceFailedFiles();
+} // namespace proof
+
+namespace {
+
+using proof::Encoding;
+using proof::Kind;
+using proof::Resave;
+using proof::Sample;
+using proof::ScreenSize;
+using proof::Shown;
+using proof::WineObservation;
+using proof::WineVerdict;
+
+// Files that once failed the save against the platform, kept as they were generated, each with
+// what the sample made of it needs beside its bytes and what it showed.
+struct OnceFailed {
+    const char* file;
+    Kind kind;
+    Encoding encoding;
+    std::size_t cut; // on a full disk, scaled to the room there is
+    ScreenSize size;
+    const char* showed;
+};
+
+const OnceFailed kOnceFailed[] = {
+    {"0017-latin1-letters-in-a-name.ini", Kind::Generated, Encoding::Ansi, 0, {"1280", "1024"},
+     "an ANSI file with Latin-1 letters in a name: the rules take bytes, the reader the code page"},
+    {"0025-full-disk-cut-the-last-line-end.ini", Kind::FullDisk, Encoding::Ansi, 123078, {"1600", "1024"},
+     "a full disk that cut only the last line's end: no loss a reader sees"},
+    {"0147-nul-in-a-section-name.ini", Kind::Generated, Encoding::Ansi, 0, {"1024", "768"},
+     "\"[I \\0ntro]\" rewritten as \"[I ]\", read as \"I\", found behind \"[i]\": an entry lost"},
+    {"0576-odd-length-utf16.ini", Kind::Generated, Encoding::Utf16Le, 0, {"1600", "1024"},
+     "a UTF-16 file of odd length: what lies beyond the file differs between the writes"},
+    {"3447-entry-after-a-key-a-nul-emptied.ini", Kind::Generated, Encoding::Ansi, 0, {"1024", "768"},
+     "an entry after a key a NUL made empty, dropped by the rewrite"},
+    {"5223-odd-length-utf16-written-back.ini", Kind::Player, Encoding::Utf16Le, 0, {"1600", "1024"},
+     "a UTF-16 file of odd length whose unknowable character the writer wrote back"},
+    {"6617-nul-in-the-video-header.ini", Kind::Generated, Encoding::Ansi, 0, {"640", "400"},
+     "\"[VIDEO \\0]\" rewritten, found as Video: its ScreenHeight is the key the save sets"},
+    {"31511190-video-added-beside-a-later-one.ini", Kind::FullDisk, Encoding::Ansi, 1047583, {"640", "480"},
+     "\"[VIDEO\\t \\0]\" not Video for the width, which adds [Video]; the rewrite makes it Video for the "
+     "height: an added Video beside one found later is no loss"},
+};
+
+// The sample a file that once failed stands for: its lines as they end, in WTF-8 where it is
+// UTF-16, and a UTF-16 file's odd last byte apart.
+Sample SampleOf(const OnceFailed& once, std::string bytes)
+{
+    Sample sample;
+    sample.seed = static_cast<unsigned>(std::stoul(once.file));
+    sample.kind = once.kind;
+    sample.encoding = once.encoding;
+    sample.cut = once.cut;
+    std::string text;
+    switch (once.encoding) {
+    case Encoding::Ansi:
+        text = bytes;
+        break;
+    case Encoding::Utf8:
+        text = bytes.substr(3);
+        break;
+    case Encoding::Utf16Le:
+    case Encoding::Utf16Be: {
+        if (bytes.size() % 2 == 1) {
+            sample.oddByte = bytes.substr(bytes.size() - 1);
+            bytes.pop_back();
+        }
+        std::u16string units;
+        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+            const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+            units += static_cast<char16_t>(once.encoding == Encoding::Utf16Le ? b << 8 | a : a << 8 | b);
+        }
+        text = rules::Utf8(units);
+        break;
+    }
+    }
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+        end += end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : end < text.size() ? 1 : 0;
+        sample.lines.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return sample;
+}
+
+// What a run covered.
+struct Coverage {
+    int files = 0, saved = 0, refused = 0, demanded = 0, resavedOne = 0, resavedBoth = 0, fullDisk = 0,
+        fullDiskCuts = 0, duplicateCuts = 0, withNul = 0, utf16 = 0, oddUtf16 = 0, overAMegabyte = 0, missing = 0, nulsOnly = 0,
+        players = 0;
+
+    void Count(const Sample& sample, const WineObservation& o, const WineVerdict& verdict)
+    {
+        ++files;
+        ++(verdict.saved ? saved : refused);
+        demanded += verdict.demanded;
+        resavedOne += o.resaved == Resave::One;
+        resavedBoth += o.resaved == Resave::Both;
+        fullDisk += o.fullDisk;
+        fullDiskCuts += verdict.cut;
+        duplicateCuts += verdict.duplicateCut;
+        withNul += sample.HasNul();
+        utf16 += sample.encoding == Encoding::Utf16Le || sample.encoding == Encoding::Utf16Be;
+        oddUtf16 += !sample.oddByte.empty();
+        overAMegabyte += sample.Bytes().size() > 1000000;
+        missing += sample.missing;
+        nulsOnly += sample.kind == Kind::Nuls;
+        players += sample.kind == Kind::Player || sample.kind == Kind::Big;
+    }
+
+    std::string Line() const
+    {
+        std::ostringstream line;
+        line << files << " files: " << saved << " saved, " << refused << " refused (" << demanded
+             << " refusals the platform demanded); re-saves of one value " << resavedOne << ", of both "
+             << resavedBoth << "; full disk " << fullDisk << ", of which cut " << fullDiskCuts
+             << " (a later duplicate in [Video] alone " << duplicateCuts << "); with a NUL "
+             << withNul << ", UTF-16 " << utf16 << " (odd length " << oddUtf16 << "), over 1 MB " << overAMegabyte
+             << ", missing " << missing << ", NULs only " << nulsOnly << ", players' files " << players;
+        return line.str();
+    }
+
+    // The classes a run of this many files must have met.
+    std::vector<std::string> Empty() const
+    {
+        std::vector<std::string> empty;
+        const std::pair<const char*, int> classes[] = {
+            {"saves", saved},           {"refusals", refused},         {"refusals demanded", demanded},
+            {"re-saves of one value", resavedOne}, {"re-saves of both", resavedBoth},
+            {"full-disk cuts", fullDiskCuts},
+            {"full-disk cuts of a later duplicate in [Video] alone", duplicateCuts}, {"files with a NUL", withNul}, {"UTF-16 files", utf16},
+            {"UTF-16 files of odd length", oddUtf16}, {"files over 1 MB", overAMegabyte},
+            {"missing files", missing}, {"files of NULs only", nulsOnly}, {"players' files", players}};
+        for (const auto& [name, count] : classes) {
+            if (count == 0)
+                empty.push_back(name);
+        }
+        return empty;
+    }
+};
+
+// A file to save: a generated one, or one that once failed, with its own size.
+struct Case {
+    Sample sample;
+    std::optional<ScreenSize> size;
+    std::string replay; // how to run it alone, or where it is kept
+};
+
+} // namespace
+
+TEST(ProfileDifferential, TheSaveIsThePlatformsOrARefusalThePlatformDemands)
+{
+    unsigned files = 0, first = 0, shard = 0, shards = 1;
+    try {
+        files = proof::NumberFromEnvironment("TOLVIMAR_PROFILE_FILES", TOLVIMAR_PROFILE_FILES_DEFAULT);
+        first = proof::NumberFromEnvironment("TOLVIMAR_PROFILE_SEED", proof::NumberFromEnvironment("TOLVIMAR_COMMIT_SEED", 1));
+        if (const char* text = std::getenv("TOLVIMAR_PROFILE_SHARD"); text && *text) {
+            if (std::sscanf(text, "%u/%u", &shard, &shards) != 2 || shards == 0 || shard >= shards)
+                throw std::invalid_argument(std::string("TOLVIMAR_PROFILE_SHARD is not i/n: \"") + text + "\"");
+        }
+    } catch (const std::invalid_argument& e) {
+        FAIL() << e.what();
+    }
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    // A folder of its own: Wine gives process numbers again, and a run stopped early leaves one.
+    std::string folder;
+    for (unsigned n = 0; folder.empty() && n < 1000; ++n) {
+        const std::string name = Narrow(temp) + "tolvimar-differential-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(n);
+        if (CreateDirectoryW(Wide(name).c_str(), nullptr))
+            folder = name;
+    }
+    ASSERT_FALSE(folder.empty()) << "no folder of its own in " << Narrow(temp);
+    SmallDisk disk("differential");
+
+    // Each shard a run of seeds of its own, so that each meets every kind of file.
+    std::vector<Case> cases;
+    for (unsigned i = files / shards * shard; i < (shard + 1 == shards ? files : files / shards * (shard + 1)); ++i)
+        cases.push_back({proof::Generator(first + i).Next(first + i), std::nullopt,
+                         "TOLVIMAR_PROFILE_SEED=" + std::to_string(first + i) + " TOLVIMAR_PROFILE_FILES=1"});
+    const std::size_t ownSeeds = cases.size();
+    if (shard == 0) {
+        std::map<std::string, std::string> stored = proof::OnceFailedFiles();
+        for (const OnceFailed& once : kOnceFailed) {
+            const auto found = stored.find(once.file);
+            if (found == stored.end()) {
+                ADD_FAILURE() << "no file tests/proof/once-failed/" << once.file;
+                continue;
+            }
+            Case run{SampleOf(once, found->second), once.size, std::string("tests/proof/once-failed/") + once.file};
+            EXPECT_EQ(run.sample.Bytes(), found->second) << once.file << ": the sample is not the file";
+            cases.push_back(std::move(run));
+            stored.erase(found);
+        }
+        for (const auto& [name, bytes] : stored)
+            ADD_FAILURE() << "tests/proof/once-failed/" << name << " has no row in kOnceFailed";
+    }
+
+    proof::PlatformRunner runner(folder, disk);
+    const auto judge = [&](const Sample& sample, const std::optional<ScreenSize>& size) {
+        return proof::JudgeWineSave(runner.Observe(sample, size));
+    };
+    Coverage coverage;
+    int failures = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (const Case& run : cases) {
+        if (failures >= 3)
+            break;
+        const WineObservation observed = runner.Observe(run.sample, run.size);
+        const WineVerdict verdict = proof::JudgeWineSave(observed);
+        coverage.Count(run.sample, observed, verdict);
+        if (!verdict.fault)
+            continue;
+        ++failures;
+        if (std::getenv("TOLVIMAR_PROFILE_FIRST_FAULT")) { // enough to show a fault is caught
+            ADD_FAILURE() << "file of seed " << run.sample.seed << ": " << *verdict.fault;
+            break;
+        }
+        // The failing sample with as many of its lines taken away as keep it failing alike.
+        bool outOfTime = false;
+        const Sample smallest = proof::Smallest(
+            run.sample, [&](const Sample& without) { return judge(without, run.size).kind == verdict.kind; },
+            std::chrono::seconds(90), outOfTime);
+        ADD_FAILURE() << "file of seed " << run.sample.seed << " (" << run.replay << "): " << *verdict.fault << "\n  the file: " << Shown(run.sample.Bytes())
+                      << (outOfTime ? "\n  shrinking ran out of its 90 s; the smallest failing part reached: "
+                                    : "\n  its smallest failing part: ")
+                      << Shown(smallest.Bytes()) << "\n  which gives: " << judge(smallest, run.size).fault.value_or("no fault");
+    }
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::cout << "profile differential: "
+              << (ownSeeds == 0 ? std::string("no seeds of its own")
+                                : "seeds " + std::to_string(first + files / shards * shard) + " to " +
+                                      std::to_string(cases[ownSeeds - 1].sample.seed))
+              << " and " << cases.size() - ownSeeds << " that once failed; " << coverage.Line() << "; " << seconds << " s\n";
+    if (!disk.Here())
+        std::cout << "profile differential: no full-disk saves: " << disk.missing << "\n";
+    // A run long enough to meet every class must have met each.
+    if (ownSeeds >= 100 && failures == 0) {
+        for (const std::string& empty : coverage.Empty())
+            ADD_FAILURE() << "no " << empty << " in " << ownSeeds << " files: the run proved nothing of them";
+    }
+    RemoveDirectoryW(Wide(folder).c_str());
+}

@@ -1,0 +1,216 @@
+#include "WineVerdict.h"
+
+#include "IniFiles.h"
+#include "TextRules.h"
+
+#include <algorithm>
+#include <map>
+#include <string_view>
+#include <tuple>
+
+namespace proof {
+
+namespace {
+
+// Wine's blanks, and a NUL at either end too: a blank that stood before a NUL reaches the reader,
+// and the next rewrite, which cuts at the NUL, leaves it for the read after to trim.
+std::u16string TrimmedAtNuls(std::u16string_view text)
+{
+    const auto trimmed = [](char16_t c) { return c == u'\0' || rules::IsWineBlank(c); };
+    while (!text.empty() && trimmed(text.back()))
+        text.remove_suffix(1);
+    while (!text.empty() && trimmed(text.front()))
+        text.remove_prefix(1);
+    return std::u16string(text);
+}
+
+// An entry or line with the blanks round its key and its value taken away: a rewrite that cuts at
+// a NUL leaves them for the read after to trim. That is no loss.
+std::u16string Bare(std::u16string_view entry)
+{
+    const std::size_t equals = entry.find(u'=');
+    return equals == std::u16string_view::npos
+               ? TrimmedAtNuls(entry)
+               : TrimmedAtNuls(entry.substr(0, equals)) + u"=" + TrimmedAtNuls(entry.substr(equals + 1));
+}
+
+bool OfKey(std::u16string_view entry, std::u16string_view key)
+{
+    return rules::SameName<char16_t>(TrimmedAtNuls(entry.substr(0, entry.find(u'='))), key);
+}
+
+bool IsVideo(std::u16string_view name) { return rules::SameName<char16_t>(Bare(name), u"Video"); }
+
+// Takes the lines `after` lacks of `before`, one for one; of the two keys, one line each may go.
+std::vector<std::u16string> Lost(const std::vector<std::u16string>& before, const std::vector<std::u16string>& after,
+                                 bool video)
+{
+    std::map<std::u16string, int> count;
+    for (const std::u16string& line : after)
+        ++count[Bare(line)];
+    bool widthGone = false, heightGone = false;
+    std::vector<std::u16string> lost;
+    for (const std::u16string& line : before) {
+        if (count[Bare(line)]-- > 0)
+            continue;
+        if (video && OfKey(line, u"ScreenWidth") && !widthGone)
+            widthGone = true;
+        else if (video && OfKey(line, u"ScreenHeight") && !heightGone)
+            heightGone = true;
+        else
+            lost.push_back(line);
+    }
+    return lost;
+}
+
+// The line rule of this test: a byte-order mark goes, lines end at CR and LF, blanks round them
+// go, blank lines go, and so do the lines of the test's own probe section.
+std::vector<std::u16string> LinesOf(const std::optional<std::string>& file)
+{
+    std::string_view bytes = file ? std::string_view(*file) : std::string_view();
+    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0)
+        bytes.remove_prefix(3);
+    std::u16string text;
+    if (bytes.rfind("\xFF\xFE", 0) == 0 || bytes.rfind("\xFE\xFF", 0) == 0) {
+        const bool little = bytes[0] == '\xFF';
+        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+            const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+            text += static_cast<char16_t>(little ? b << 8 | a : a << 8 | b);
+        }
+    } else {
+        for (const char c : bytes) // byte for byte: both files come from the same writer
+            text += static_cast<char16_t>(static_cast<unsigned char>(c));
+    }
+    std::vector<std::u16string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find_first_of(u"\r\n", at), text.size());
+        std::u16string line = rules::WineTrimmed(std::u16string_view(text).substr(at, end - at));
+        at = end + 1;
+        if (!line.empty() && line != u"[tolvimar probe]" && line != u"k=v")
+            lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+std::string ShownLines(const std::vector<std::u16string>& lines)
+{
+    std::string shown;
+    for (std::size_t i = 0; i < lines.size() && i < 5; ++i)
+        shown += " \"" + Shown(rules::Utf8(lines[i]), 120) + "\"";
+    return shown;
+}
+
+std::string ShownFile(const std::optional<std::string>& bytes) { return Shown(bytes.value_or("(no file)")); }
+
+bool ReadsTheNewValues(const ValuesRead& read, const WineObservation& o)
+{
+    return read.width == rules::Utf16(o.width) && read.height == rules::Utf16(o.height);
+}
+
+WineVerdict Fault(WineVerdict verdict, const std::string& kind, const std::string& detail)
+{
+    verdict.kind = kind;
+    verdict.fault = kind + detail;
+    return verdict;
+}
+
+// What the platform's writer lost with room to write: a new value its reader does not read, an
+// entry its reader gave before, or a line of the unchanged rewrite; "" where nothing.
+std::string WhatTheWriterLost(const WineObservation& o)
+{
+    std::string loss;
+    for (const auto& [key, value, read] : {std::tuple{"ScreenWidth", o.width, o.platformRead.width},
+                                           std::tuple{"ScreenHeight", o.height, o.platformRead.height}}) {
+        if (read != rules::Utf16(value))
+            loss = std::string("the new value of ") + key + ": its reader reads \"" + rules::Utf8(read) + "\"";
+    }
+    // Section by section in their order (the writer adds one at the end at most): a name may lose
+    // the blanks a NUL kept after it, and must then still give what it gave.
+    const ReaderView& before = o.readBefore;
+    ReaderView after = o.readAfter;
+    if (after.size() == before.size() + 1)
+        after.erase(after.end() - 2); // the Video section added, before those without a header
+    for (std::size_t i = 0; i < before.size() && loss.empty(); ++i) {
+        const auto& [name, entries] = before[i];
+        if (after.size() != before.size() || Bare(after[i].first) != Bare(name)) {
+            loss = "the section [" + rules::Utf8(name) + "]";
+            break;
+        }
+        if (const auto lost = Lost(entries, after[i].second, IsVideo(name)); !lost.empty())
+            loss = "entries of [" + rules::Utf8(name) + "]:" + ShownLines(lost);
+    }
+    if (const auto lost = Lost(LinesOf(o.rewritten), LinesOf(o.platform), true); loss.empty() && !lost.empty())
+        loss = "lines:" + ShownLines(lost);
+    return loss;
+}
+
+} // namespace
+
+WineVerdict JudgeWineSave(const WineObservation& o)
+{
+    WineVerdict verdict;
+    verdict.saved = !o.error;
+    if (o.fullDisk) {
+        // What the writer lost on the full disk: the new values, or a line that it kept where
+        // there was room. A cut of line ends alone loses nothing a reader sees.
+        const bool valuesRead = ReadsTheNewValues(o.platformFullRead, o);
+        const std::vector<std::u16string> keptWithRoom = LinesOf(o.platform);
+        const std::vector<std::u16string> lostOnDisk = Lost(keptWithRoom, LinesOf(o.platformFull), false);
+        verdict.cut = !valuesRead || !lostOnDisk.empty();
+        verdict.duplicateCut = o.videoDuplicateLast && valuesRead && lostOnDisk.size() == 1 && lostOnDisk[0] == keptWithRoom.back();
+        const bool refusedAsItWas = o.error && *o.error == UnableToWrite(o.path) && o.program == o.before;
+        if (verdict.cut) {
+            verdict.demanded = true;
+            if (!o.error)
+                return Fault(verdict, "saved on a full disk, where the platform's writer lost part of the file",
+                             "\n  program:  " + ShownFile(o.program) + "\n  platform on a full disk: " + ShownFile(o.platformFull));
+            if (*o.error != UnableToWrite(o.path))
+                return Fault(verdict, "refused with another message", ": \"" + *o.error + "\"");
+            if (!refusedAsItWas)
+                return Fault(verdict, "refused, but the file is not as it was", ":\n  now: " + ShownFile(o.program));
+            return verdict;
+        }
+        if (o.platformFull != o.platform) {
+            // Line ends cut: saved as the writer left it, or refused with every byte kept.
+            if (refusedAsItWas || (!o.error && o.program == o.platformFull))
+                return verdict;
+            return Fault(verdict, "on a full disk that cut line ends alone, neither saved as the writer saves it nor refused",
+                         ":\n  program:  " + ShownFile(o.program) + "\n  platform on a full disk: " + ShownFile(o.platformFull));
+        }
+        // The rewrite found room after all: judged as any other save.
+    }
+
+    const std::string loss = WhatTheWriterLost(o);
+    verdict.demanded = !loss.empty();
+    // A UTF-16 file of odd length: the platform reads its last byte together with a byte of
+    // memory beyond the file, which no check can know, and the program's own writes may read
+    // another there than the test's. A refusal with every byte kept holds; a save holds if the
+    // platform's reader reads both new values in it and every line of the unchanged rewrite but
+    // the last, which holds that unknowable character.
+    if (!o.error && o.oddUtf16) {
+        std::vector<std::u16string> known = LinesOf(o.rewritten);
+        if (!known.empty())
+            known.pop_back();
+        if (ReadsTheNewValues(o.programRead, o) && Lost(known, LinesOf(o.program), true).empty())
+            return verdict;
+        return Fault(verdict, "saved a UTF-16 file of odd length without both new values or every known line",
+                     ":\n  program:  " + ShownFile(o.program));
+    }
+    if (!o.error) {
+        if (o.program != o.platform)
+            return Fault(verdict, "saved, but not as the platform's writer saves it",
+                         ":\n  program:  " + ShownFile(o.program) + "\n  platform: " + ShownFile(o.platform));
+        if (!loss.empty())
+            return Fault(verdict, "saved, though the platform's writer lost something", ": " + loss);
+        return verdict;
+    }
+    if (*o.error != UnableToWrite(o.path))
+        return Fault(verdict, "refused with another message", ": \"" + *o.error + "\"");
+    if (o.program != o.before)
+        return Fault(verdict, "refused, but the file is not as it was", ":\n  now: " + ShownFile(o.program));
+    if (loss.empty() && !o.oddUtf16)
+        return Fault(verdict, "refused, though the platform's writer lost nothing and saved", ":\n  " + ShownFile(o.platform));
+    return verdict;
+}
+
+} // namespace proof
