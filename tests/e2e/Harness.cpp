@@ -62,28 +62,24 @@ std::string WindowsPath(std::string path)
 std::string ReadFile(const std::string& path)
 {
     std::string bytes;
-    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    const UniqueFile file = Owned<UniqueFile>(CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                         nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file)
         return bytes;
     char buffer[4096];
     DWORD got = 0;
-    while (::ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
+    while (::ReadFile(file.Get(), buffer, sizeof buffer, &got, nullptr) && got > 0)
         bytes.append(buffer, got);
-    CloseHandle(file);
     return bytes;
 }
 
 bool WriteFile(const std::string& path, const std::string& bytes)
 {
-    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
+    const UniqueFile file =
+        Owned<UniqueFile>(CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
     DWORD put = 0;
-    const bool all = ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) &&
-                     put == bytes.size();
-    CloseHandle(file);
-    return all;
+    return file && ::WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) &&
+           put == bytes.size();
 }
 
 bool Exists(const std::string& path)
@@ -127,20 +123,23 @@ Program::Program(const std::string& exe, int showCommand)
         startup.wShowWindow = static_cast<WORD>(showCommand);
     }
     std::wstring commandLine = L"\"" + Wide(exe) + L"\"";
+    PROCESS_INFORMATION process{};
     started_ = CreateProcessW(Wide(exe).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                              &startup, &process_) != FALSE;
+                              &startup, &process) != FALSE;
+    process_.Reset(process.hProcess);
+    const UniqueKernelHandle thread(process.hThread); // not kept: the tests wait for the process
+    processId_ = process.dwProcessId;
+    threadId_ = process.dwThreadId;
 }
 
 Program::~Program()
 {
     if (!started_)
         return;
-    if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
-        TerminateProcess(process_.hProcess, 99);
-        WaitForSingleObject(process_.hProcess, 5000);
+    if (WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT) {
+        TerminateProcess(process_.Get(), 99);
+        WaitForSingleObject(process_.Get(), 5000);
     }
-    CloseHandle(process_.hThread);
-    CloseHandle(process_.hProcess);
 }
 
 namespace {
@@ -176,7 +175,7 @@ GUITHREADINFO ThreadInfo(DWORD thread)
 
 HWND Program::Find(const char* className, bool hiddenToo) const
 {
-    Search search{process_.dwProcessId, className, hiddenToo, nullptr};
+    Search search{processId_, className, hiddenToo, nullptr};
     EnumWindows(Match, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
@@ -197,20 +196,20 @@ HWND Program::Form() const
 
 HWND Program::Focus() const
 {
-    return ThreadInfo(process_.dwThreadId).hwndFocus;
+    return ThreadInfo(threadId_).hwndFocus;
 }
 
 HWND Program::Active() const
 {
-    return ThreadInfo(process_.dwThreadId).hwndActive;
+    return ThreadInfo(threadId_).hwndActive;
 }
 
 long Program::ExitCode(DWORD timeoutMs) const
 {
-    if (WaitForSingleObject(process_.hProcess, timeoutMs) != WAIT_OBJECT_0)
+    if (WaitForSingleObject(process_.Get(), timeoutMs) != WAIT_OBJECT_0)
         return -1;
     DWORD code = 0;
-    GetExitCodeProcess(process_.hProcess, &code);
+    GetExitCodeProcess(process_.Get(), &code);
     return static_cast<long>(code);
 }
 
@@ -330,15 +329,15 @@ void ExpectFailedSave(const Program& program, HWND form, const std::string& sett
 
 Filler::Filler(const std::string& folder) : path_(folder + "\\filler")
 {
-    HANDLE fill = CreateFileW(Wide(path_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    EXPECT_NE(fill, INVALID_HANDLE_VALUE);
+    const UniqueFile fill =
+        Owned<UniqueFile>(CreateFileW(Wide(path_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    EXPECT_TRUE(fill);
     for (const DWORD block : {65536u, 4096u, 1u}) {
         const std::string bytes(block, 'x');
         DWORD put = 0;
-        while (::WriteFile(fill, bytes.data(), block, &put, nullptr) && put == block) {
+        while (::WriteFile(fill.Get(), bytes.data(), block, &put, nullptr) && put == block) {
         }
     }
-    CloseHandle(fill);
 }
 
 Filler::~Filler()
@@ -354,19 +353,16 @@ void Filler::Remove()
 ScreenPixels::ScreenPixels(const RECT& area)
     : width_(area.right - area.left), height_(area.bottom - area.top), pixels_(std::size_t(width_) * height_)
 {
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
+    const WindowDC screen(nullptr);
+    const UniqueDC memory(CreateCompatibleDC(screen.Get()));
     BITMAPINFOHEADER header = Header();
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ previous = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width_, height_, screen, area.left, area.top, SRCCOPY);
+    const UniqueBitmap bitmap(
+        CreateDIBSection(screen.Get(), reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0));
+    const SelectGuard selected(memory.Get(), bitmap.Get());
+    BitBlt(memory.Get(), 0, 0, width_, height_, screen.Get(), area.left, area.top, SRCCOPY);
     GdiFlush();
     std::copy_n(static_cast<const DWORD*>(bits), pixels_.size(), pixels_.begin());
-    SelectObject(memory, previous);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
 }
 
 namespace {

@@ -6,6 +6,8 @@
 // Every wait polls against a deadline; none sleeps a fixed time.
 #pragma once
 
+#include "KernelHandles.h"
+
 #include <windows.h>
 
 #include <functional>
@@ -67,7 +69,8 @@ public:
     long ExitCode(DWORD timeoutMs = 15000) const;
 
 private:
-    PROCESS_INFORMATION process_{};
+    UniqueKernelHandle process_;
+    DWORD processId_ = 0, threadId_ = 0;
     bool started_ = false;
 };
 

@@ -527,6 +527,13 @@ void Generator::EndWith(Sample& sample, LastLine last)
                 lines.push_back(std::string(1, '\0') + Word() + "\r\n");
             lines.push_back(again);
             lines.push_back(again);
+        } else if (sample.resave == Resave::Neither && own < end && Chance(50)) {
+            // The key's own line last but one, then a later line of the key holding the value the
+            // save writes (where any size fits, the one picked): the new line, where the old one
+            // stood, is alike the line cut.
+            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(own));
+            lines.push_back(ownLine);
+            lines.push_back(std::string(height ? "ScreenHeight=" : "ScreenWidth=") + kSizes[sample.pick % 10][height ? 1 : 0] + "\r\n");
         } else {
             lines.push_back(another);
         }

@@ -2,6 +2,7 @@
 
 #include "Files.h"
 #include "IniFiles.h"
+#include "KernelHandles.h"
 #include "SettingsWriter.h"
 #include "SysUtils.h"
 #include "TextRules.h"

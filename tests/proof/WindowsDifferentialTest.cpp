@@ -77,16 +77,7 @@ struct Verdict {
 
 // --- The line rule of this test ---------------------------------------------------------------
 
-bool Blank(char16_t c) { return (c >= u'\t' && c <= u'\r') || c == u'\x1A' || c == u' '; }
-
-std::u16string Trim(std::u16string_view text)
-{
-    while (!text.empty() && Blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && Blank(text.back()))
-        text.remove_suffix(1);
-    return std::u16string(text);
-}
+std::u16string Trim(std::u16string_view text) { return rules::WineTrimmed(text); }
 
 // A file's lines: a UTF-16 file (by its little-endian mark, the only one Windows reads) in its
 // units, an odd last byte one more; any other file byte for byte, a UTF-8 mark part of the first
@@ -95,13 +86,12 @@ std::vector<std::u16string> LinesOf(const std::optional<std::string>& bytes)
 {
     std::u16string text;
     const std::string all = bytes.value_or("");
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(all[i]); };
-    if (all.rfind("\xFF\xFE", 0) == 0) {
-        for (std::size_t i = 2; i < all.size(); i += 2)
-            text += char16_t(byte(i) | (i + 1 < all.size() ? byte(i + 1) << 8 : 0));
+    if (all.rfind(rules::kUtf16LeMark, 0) == 0) {
+        text = rules::Utf16Units(std::string_view(all).substr(rules::kUtf16LeMark.size()));
+        if (all.size() % 2 == 1)
+            text += rules::Latin1Units(all.substr(all.size() - 1));
     } else {
-        for (std::size_t i = 0; i < all.size(); ++i)
-            text += char16_t(byte(i));
+        text = rules::Latin1Units(all);
     }
     std::vector<std::u16string> lines;
     for (std::size_t at = 0; at < text.size();) {
@@ -116,8 +106,9 @@ std::vector<std::u16string> LinesOf(const std::optional<std::string>& bytes)
 template <class Text>
 bool SameAscii(const Text& a, std::string_view b)
 {
-    const auto lower = [](auto c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](auto x, char y) { return lower(x) == lower(y); });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](auto x, char y) {
+        return rules::AsciiLower(x) == rules::AsciiLower(static_cast<decltype(x)>(y));
+    });
 }
 
 // Whether a line or an entry is one of this key's: its text up to '=' and up to a NUL, trimmed
@@ -158,7 +149,7 @@ std::string ShownLines(const std::vector<std::u16string>& lines)
 {
     std::string shown;
     for (std::size_t i = 0; i < lines.size() && i < 5; ++i)
-        shown += " \"" + Shown(ModelUtf8(lines[i]), 120) + "\"";
+        shown += " \"" + Shown(rules::Utf8(lines[i]), 120) + "\"";
     return shown;
 }
 
@@ -200,7 +191,8 @@ Loss WhatTheWriterLost(const Observed& o)
             height = true, own.push_back(line);
         }
     }
-    loss.lines = Without(Lacking(had, LinesOf(o.writer)), own);
+    // What the writer wrote anew stands in for no line that was there before it.
+    loss.lines = Without(Lacking(had, Without(LinesOf(o.writer), Lacking(roomy, had))), own);
 
     for (const auto& [key, value, read] : {std::tuple{"ScreenWidth", o.width, o.readAfter.width},
                                            std::tuple{"ScreenHeight", o.height, o.readAfter.height}}) {
@@ -221,12 +213,12 @@ Loss WhatTheWriterLost(const Observed& o)
             break;
         }
         std::vector<std::string> lost = Lacking(entries, after[i].second);
-        if (SameAscii(Trim(ModelUtf16(name)), "Video")) { // as the reader finds it by that name
+        if (SameAscii(Trim(rules::Utf16(name)), "Video")) { // as the reader finds it by that name
             // One entry of each key may go: the one the write replaced. Which one it was, the
             // lines tell (above); where an entry is a name cut at a NUL, the entries cannot.
             for (const char* key : {"ScreenWidth", "ScreenHeight"}) {
                 const auto replaced = std::find_if(lost.begin(), lost.end(),
-                                                   [&](const std::string& e) { return OfKey(ModelUtf16(e), key); });
+                                                   [&](const std::string& e) { return OfKey(rules::Utf16(e), key); });
                 if (replaced != lost.end())
                     lost.erase(replaced);
             }
@@ -270,7 +262,7 @@ Verdict Judge(const Observed& o)
     // shorter than its writes made it, may refuse it.
     // A UTF-16 file of odd length may be refused too: what Windows does with the odd byte is
     // recorded nowhere, and the model's guess (kept, and written after) decides nothing.
-    const bool oddUtf16 = o.before && o.before->rfind("\xFF\xFE", 0) == 0 && o.before->size() % 2 == 1;
+    const bool oddUtf16 = o.before && o.before->rfind(rules::kUtf16LeMark, 0) == 0 && o.before->size() % 2 == 1;
     if (loss.what.empty() && o.writer == o.roomyWriter && !oddUtf16)
         return Fault(verdict, "refused, though the model's writer lost nothing", ":\n  writer: " + shown(o.writer));
     return verdict;
@@ -345,7 +337,7 @@ Outcome Observe(const Sample& sample, WindowsVariant variant)
         // A cut of the file's tail is sized on the largest file a write made: a later write
         // that makes it smaller (a value shorter than the one before it) is then not cut again.
         const std::string roomy = o.roomyWriter.value_or("");
-        const std::size_t unit = roomy.rfind("\xFF\xFE", 0) == 0 ? 2 : 1, end = proof::LastLineStart(roomy, false, true);
+        const std::size_t unit = roomy.rfind(rules::kUtf16LeMark, 0) == 0 ? 2 : 1, end = proof::LastLineStart(roomy, false, true);
         const std::size_t tail = sample.lastLine == LastLine::VideoKeyLast ? roomy.size() - end + std::min(end, unit)
                                : sample.lastLine != LastLine::Any          ? roomy.size() - proof::LastLineStart(roomy, false)
                                : sample.cut % 8 == 0                         ? roomy.size() - end
@@ -392,7 +384,7 @@ struct Coverage {
         indentedKeys += shape.indentedKeys;
         duplicateKeys += shape.duplicateKeys;
         duplicateSections += shape.duplicateSections;
-        utf8Mark += o.before && o.before->rfind("\xEF\xBB\xBF", 0) == 0;
+        utf8Mark += o.before && o.before->rfind(rules::kUtf8Mark, 0) == 0;
         utf16 += sample.encoding == Encoding::Utf16Le || sample.encoding == Encoding::Utf16Be;
         withNul += sample.HasNul();
         // The cut took the line made for it, and nothing else.
@@ -549,6 +541,15 @@ TEST(WindowsDifferentialVerdict, HoldsTheProgramToTheWriterAndItsLosses)
              o.roomyWriter = "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\nScreenWidth=640\r\n";
              o.writer = o.program = "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n";
              o.readBefore = {{{"Video", {"ScreenWidth=1024", "ScreenHeight=600", "ScreenWidth=640"}}, {"", {}}}, "1024", "600"};
+             o.readAfter = {{{"Video", {"ScreenWidth=1024", "ScreenHeight=768"}}, {"", {}}}, "1024", "768"};
+         },
+         lostSomething},
+        {"a later duplicate holding the new value, cut: the new line stands in for nothing",
+         [](Observed& o) {
+             o.before = "[Video]\r\nScreenWidth=800\r\nScreenHeight=600\r\nScreenWidth=1024\r\n";
+             o.roomyWriter = "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\nScreenWidth=1024\r\n";
+             o.writer = o.program = "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n";
+             o.readBefore = {{{"Video", {"ScreenWidth=800", "ScreenHeight=600", "ScreenWidth=1024"}}, {"", {}}}, "800", "600"};
              o.readAfter = {{{"Video", {"ScreenWidth=1024", "ScreenHeight=768"}}, {"", {}}}, "1024", "768"};
          },
          lostSomething},

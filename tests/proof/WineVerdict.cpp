@@ -68,19 +68,13 @@ std::vector<std::u16string> Lost(const std::vector<std::u16string>& before, cons
 std::vector<std::u16string> LinesOf(const std::optional<std::string>& file)
 {
     std::string_view bytes = file ? std::string_view(*file) : std::string_view();
-    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0)
-        bytes.remove_prefix(3);
+    if (bytes.rfind(rules::kUtf8Mark, 0) == 0)
+        bytes.remove_prefix(rules::kUtf8Mark.size());
     std::u16string text;
-    if (bytes.rfind("\xFF\xFE", 0) == 0 || bytes.rfind("\xFE\xFF", 0) == 0) {
-        const bool little = bytes[0] == '\xFF';
-        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
-            const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
-            text += static_cast<char16_t>(little ? b << 8 | a : a << 8 | b);
-        }
-    } else {
-        for (const char c : bytes) // byte for byte: both files come from the same writer
-            text += static_cast<char16_t>(static_cast<unsigned char>(c));
-    }
+    if (bytes.rfind(rules::kUtf16LeMark, 0) == 0 || bytes.rfind(rules::kUtf16BeMark, 0) == 0)
+        text = rules::Utf16Units(bytes.substr(2), bytes.rfind(rules::kUtf16LeMark, 0) == 0);
+    else
+        text = rules::Latin1Units(bytes); // byte for byte: both files come from the same writer
     std::vector<std::u16string> lines;
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t end = std::min(text.find_first_of(u"\r\n", at), text.size());

@@ -1,6 +1,7 @@
 #include "SmallDisk.h"
 
 #include "Files.h"
+#include "KernelHandles.h"
 #include "WideText.h"
 
 #include <algorithm>

@@ -2,24 +2,7 @@
 // file system that scripts/wine/as-player mounts and names in TOLVIMAR_SMALL_DISK.
 #pragma once
 
-#include "Handles.h"
-
-#include <windows.h>
-
 #include <string>
-
-inline void CloseKernelHandle(HANDLE handle) { CloseHandle(handle); }
-inline void CloseSearch(HANDLE search) { FindClose(search); }
-
-using UniqueFile = UniqueHandle<HANDLE, CloseKernelHandle>;
-using UniqueSearch = UniqueHandle<HANDLE, CloseSearch>;
-
-// Owns what CreateFile or FindFirstFile gave, or nothing where they failed.
-template <class Owner>
-Owner Owned(HANDLE handle)
-{
-    return Owner(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
-}
 
 class SmallDisk {
 public:

@@ -1,6 +1,7 @@
 // The application's own window: the taskbar entry's title and icon. Checked in process, since
 // Wine answers no other process's request for a window's icon.
 #include "Application.h"
+#include "Handles.h"
 
 #include <gtest/gtest.h>
 
@@ -27,10 +28,9 @@ TEST(Application, TaskbarEntryCarriesTheTitleAndTheMainIcon)
         ASSERT_NE(icon, nullptr);
         ICONINFO info{};
         ASSERT_TRUE(GetIconInfo(icon, &info));
+        const UniqueBitmap color(info.hbmColor), mask(info.hbmMask); // the copies GetIconInfo made
         BITMAP bitmap{};
-        GetObjectA(info.hbmColor, sizeof bitmap, &bitmap);
+        GetObjectA(color.Get(), sizeof bitmap, &bitmap);
         EXPECT_EQ(bitmap.bmWidth, expected.size);
-        DeleteObject(info.hbmColor);
-        DeleteObject(info.hbmMask);
     }
 }

@@ -1,6 +1,7 @@
 // The settings writer against the system's real profile writer, on real files.
 #include "Files.h"
 #include "IniFiles.h"
+#include "KernelHandles.h"
 #include "PlatformRunner.h"
 #include "SettingsWriter.h"
 #include "SmallDisk.h"
