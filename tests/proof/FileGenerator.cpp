@@ -714,6 +714,14 @@ std::string Shown(std::string_view bytes, std::size_t most)
     return shown;
 }
 
+std::string ShownLines(const std::vector<std::u16string>& lines)
+{
+    std::string shown;
+    for (std::size_t i = 0; i < lines.size() && i < 5; ++i)
+        shown += " \"" + Shown(rules::Utf8(lines[i]), 120) + "\"";
+    return shown;
+}
+
 unsigned NumberFromEnvironment(const char* name, unsigned fallback)
 {
     const char* text = std::getenv(name);

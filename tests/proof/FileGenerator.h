@@ -130,6 +130,8 @@ Sample Smallest(Sample sample, const std::function<bool(const Sample&)>& failsAl
 // Bytes as a failure shows them: escapes for what is not printable ASCII, a line a line, and of a
 // long text its head and tail, where a cut shows.
 std::string Shown(std::string_view bytes, std::size_t most = 1500);
+// The first few lines of a list, each shown, for a failure's message.
+std::string ShownLines(const std::vector<std::u16string>& lines);
 
 // A count or a seed from the environment: digits only, else std::invalid_argument.
 unsigned NumberFromEnvironment(const char* name, unsigned fallback);

@@ -47,6 +47,7 @@ using proof::Kind;
 using proof::LastLine;
 using proof::Sample;
 using proof::Shown;
+using proof::ShownLines;
 
 const std::string kPath = "C:\\Games\\Sun\\sun.ini";
 
@@ -143,14 +144,6 @@ std::vector<Text> Without(std::vector<Text> lost, const std::vector<Text>& own)
             lost.erase(found);
     }
     return lost;
-}
-
-std::string ShownLines(const std::vector<std::u16string>& lines)
-{
-    std::string shown;
-    for (std::size_t i = 0; i < lines.size() && i < 5; ++i)
-        shown += " \"" + Shown(rules::Utf8(lines[i]), 120) + "\"";
-    return shown;
 }
 
 // --- The verdict: a pure function of what was observed -------------------------------------------

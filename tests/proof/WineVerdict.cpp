@@ -86,14 +86,6 @@ std::vector<std::u16string> LinesOf(const std::optional<std::string>& file)
     return lines;
 }
 
-std::string ShownLines(const std::vector<std::u16string>& lines)
-{
-    std::string shown;
-    for (std::size_t i = 0; i < lines.size() && i < 5; ++i)
-        shown += " \"" + Shown(rules::Utf8(lines[i]), 120) + "\"";
-    return shown;
-}
-
 std::string ShownFile(const std::optional<std::string>& bytes) { return Shown(bytes.value_or("(no file)")); }
 
 bool ReadsTheNewValues(const ValuesRead& read, const WineObservation& o)
