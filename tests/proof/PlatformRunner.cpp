@@ -18,6 +18,18 @@
 
 namespace proof {
 
+std::string ScratchFolder(const std::string& prefix)
+{
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    for (unsigned n = 0; n < 1000; ++n) {
+        const std::string name = Narrow(temp) + prefix + "-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(n);
+        if (CreateDirectoryW(Wide(name).c_str(), nullptr))
+            return name;
+    }
+    return "";
+}
+
 namespace {
 
 std::string ReadBytes(const std::string& path)

@@ -15,6 +15,10 @@
 
 namespace proof {
 
+// A new folder in the temporary folder, named by the prefix and this process; "" where none could
+// be made. Wine gives process numbers again, and a run stopped early leaves its folder.
+std::string ScratchFolder(const std::string& prefix);
+
 std::optional<std::string> BytesIfAny(const std::string& path);
 
 ReaderView ReadByThePlatform(const std::string& path);

@@ -210,16 +210,8 @@ TEST(ProfileDifferential, TheSaveIsThePlatformsOrARefusalThePlatformDemands)
     } catch (const std::invalid_argument& e) {
         FAIL() << e.what();
     }
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    // A folder of its own: Wine gives process numbers again, and a run stopped early leaves one.
-    std::string folder;
-    for (unsigned n = 0; folder.empty() && n < 1000; ++n) {
-        const std::string name = Narrow(temp) + "tolvimar-differential-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(n);
-        if (CreateDirectoryW(Wide(name).c_str(), nullptr))
-            folder = name;
-    }
-    ASSERT_FALSE(folder.empty()) << "no folder of its own in " << Narrow(temp);
+    const std::string folder = proof::ScratchFolder("tolvimar-differential");
+    ASSERT_FALSE(folder.empty()) << "no folder of its own in the temporary folder";
     SmallDisk disk("differential");
 
     // Each shard a run of seeds of its own, so that each meets every kind of file.

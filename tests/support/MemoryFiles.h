@@ -16,10 +16,6 @@
 
 enum class Fault { None, Fail, Short };
 
-// Old names of the tests' own UTF conversions, still called by WindowsDifferentialTest.
-inline std::u16string ModelUtf16(std::string_view text) { return rules::Utf16(text); }
-inline std::string ModelUtf8(std::u16string_view units) { return rules::Utf8(units); }
-
 class MemoryFiles final : public FileSystem {
 public:
     std::map<std::string, std::string> files; // path to bytes
@@ -144,14 +140,15 @@ private:
 };
 
 // Wine's profile functions, modelled from Wine's rules (its kernel32/profile.c, read, never
-// copied, and checked against Wine itself by the generated files of ProfileDifferentialTest) by
+// copied, and checked against Wine itself by the generated files of ModelDifferentialTest) by
 // code of the test's own, never the program's, so that where the two disagree a test fails:
 // - reading: a UTF-8 mark (where `readsUtf8Mark`) or a UTF-16 mark sets the encoding, else the
-//   bytes are Latin-1; UTF-8 is decoded as Wine decodes it (Decoded below); lines end at any run
-//   of CR and LF; blanks are 09-0D, 1A and 20, trimmed round lines, section names, keys and
-//   values; "[name]" up to the last ']' opens a section; names and values are kept whole, NULs
-//   and all, and compared and written up to their first NUL; a key with an empty name right
-//   after one whose name is empty or starts with a NUL is dropped;
+//   bytes are in Wine's ANSI code page, 1252 (rules::Cp1252Units); UTF-8 is decoded as Wine decodes
+//   it (Decoded below); lines end at any run of CR and LF; blanks are 09-0D, 1A and 20, trimmed
+//   round lines, section names, keys and values; "[name]" up to the last ']' opens a section;
+//   names and values are kept whole, NULs and all, and compared and written up to their first
+//   NUL; a key with an empty name right after one whose name is empty or starts with a NUL is
+//   dropped;
 // - lookups: names without letter case, the first section and the first key of a name win;
 //   SectionLines leaves out comments (';');
 // - writing: the whole file anew, in its encoding, CRLF, no blank lines, the header of a section
@@ -370,7 +367,7 @@ private:
             if (units.size() % 2) // an odd last byte: the platform reads it with what lies beyond, here a zero
                 text += char16_t(static_cast<unsigned char>(units.back()));
         } else {
-            text = rules::Latin1Units(all);
+            text = rules::Cp1252Units(all);
         }
 
         const Key* previous = nullptr;
@@ -424,7 +421,7 @@ private:
                                                  : little                          ? rules::kUtf16LeMark
                                                                                    : rules::kUtf16BeMark)};
         for (const std::u16string& piece : pieces) {
-            out.push_back(tree.encoding == Encoding::Ansi   ? rules::Latin1Bytes(piece)
+            out.push_back(tree.encoding == Encoding::Ansi   ? rules::Cp1252Bytes(piece)
                           : tree.encoding == Encoding::Utf8 ? rules::Utf8(piece)
                                                             : rules::Utf16Bytes(piece, little));
         }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -145,6 +146,37 @@ inline std::string Latin1Bytes(std::u16string_view units)
     std::string bytes;
     for (const char16_t c : units)
         bytes += c < 0x100 ? char(c) : '?';
+    return bytes;
+}
+
+// Wine's ANSI code page for an English or unset locale: 1252, not Latin-1, so its readers give
+// "\x8C" as U+0152, not a control. The five bytes 1252 leaves free stand for the controls of
+// their own value.
+inline constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+inline std::u16string Cp1252Units(std::string_view bytes)
+{
+    std::u16string units = Latin1Units(bytes);
+    for (char16_t& c : units) {
+        if (c >= 0x80 && c < 0xA0)
+            c = kCp1252High[c - 0x80];
+    }
+    return units;
+}
+
+// What the code page cannot hold is '?'.
+inline std::string Cp1252Bytes(std::u16string_view units)
+{
+    std::string bytes;
+    for (const char16_t c : units) {
+        const auto high = std::find(std::begin(kCp1252High), std::end(kCp1252High), c);
+        bytes += high != std::end(kCp1252High)       ? char(0x80 + (high - std::begin(kCp1252High)))
+                 : c < 0x80 || (c >= 0xA0 && c < 0x100) ? char(c)
+                                                        : '?';
+    }
     return bytes;
 }
 

@@ -1,0 +1,248 @@
+// The model of Wine's profile functions (MemoryProfile) against Wine itself, on generated files:
+// the unit tests and the fuzzer trust the model to answer as Wine does, so it must not drift. For
+// each file, Wine's writer sets the two keys in a real copy, width then height, each write followed
+// by a flush, as the program asks; the model does the same to a copy of its own. Both must leave the
+// same bytes, rewrite the file on the same writes, and then answer alike: the sections listed, the
+// entries of each and the two keys of [Video].
+//
+// A UTF-16 file of odd length is left out and counted: the model reads its last byte with a zero,
+// where Wine reads memory beyond the file (MemoryFiles.h). A full-disk file is taken without its cut,
+// which the model's file system cannot make as the small disk does. Of the files over 1 MB only the
+// first of a run is compared: the model reads the whole file anew for every call, seconds under
+// Wine, and the size changes none of its rules.
+//
+//   TOLVIMAR_MODEL_FILES  how many files (default: TOLVIMAR_MODEL_FILES_DEFAULT)
+//   TOLVIMAR_MODEL_SEED   the first file's seed (default: TOLVIMAR_COMMIT_SEED, else 1)
+#include "FileGenerator.h"
+#include "Files.h"
+#include "MemoryFiles.h"
+#include "PlatformRunner.h"
+#include "TextRules.h"
+#include "WideText.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <chrono>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#ifndef TOLVIMAR_MODEL_FILES_DEFAULT
+#define TOLVIMAR_MODEL_FILES_DEFAULT 2000
+#endif
+
+namespace {
+
+using proof::Sample;
+using proof::ScreenSize;
+using proof::Shown;
+
+const std::string kModelPath = "C:\\Games\\Sun\\sun.ini";
+
+// What one side left and answered after the save, all in UTF-8.
+struct Outcome {
+    std::optional<std::string> bytes;
+    int rounds = 0; // how many of the two writes rewrote the file
+    std::vector<std::string> names;
+    // The entries of each listed name (in a file over 1 MB, of the first and last five alone), then
+    // of the nameless part.
+    std::vector<std::pair<std::string, std::vector<std::string>>> entries;
+    std::string width, height;
+
+    std::string Text() const
+    {
+        std::ostringstream text;
+        text << "bytes: " << (bytes ? Shown(*bytes) : std::string("(no file)")) << "\n  rewrites: " << rounds
+             << "\n  sections:";
+        for (const auto& [name, lines] : entries) {
+            text << "\n    [" << (name.empty() ? std::string("(nameless)") : Shown(name)) << "]";
+            for (const std::string& line : lines)
+                text << " {" << Shown(line) << "}";
+        }
+        text << "\n  ScreenWidth: {" << Shown(width) << "} ScreenHeight: {" << Shown(height) << "}";
+        return text.str();
+    }
+};
+
+// The first way the two differ, or nothing.
+std::optional<std::string> Difference(const Outcome& wine, const Outcome& model)
+{
+    if (wine.bytes != model.bytes)
+        return "bytes";
+    if (wine.rounds != model.rounds)
+        return "rewrites";
+    if (wine.names != model.names)
+        return "section names";
+    if (wine.entries != model.entries)
+        return "section entries";
+    if (wine.width != model.width || wine.height != model.height)
+        return "key values";
+    return std::nullopt;
+}
+
+// Which of the listed sections have their entries compared: all, but in a file over 1 MB the first
+// and last five alone, since the model reads the whole file anew for each (a second under Wine)
+// and the generator's filler sections between them are all alike.
+bool EntriesCompared(std::size_t index, std::size_t count, bool overAMegabyte)
+{
+    return !overAMegabyte || index < 5 || index + 5 >= count;
+}
+
+Outcome WineSide(const std::string& path, const Sample& sample, const ScreenSize& size)
+{
+    DeleteFileW(Wide(path).c_str());
+    std::optional<std::string> bytes;
+    if (!sample.missing) {
+        bytes = sample.Bytes();
+        EXPECT_TRUE(WriteWholeFile(SystemFileSystem(), path, *bytes));
+        proof::MakeOld(path);
+    }
+    Outcome o;
+    o.rounds = proof::SaveByThePlatform(path, size.first, size.second);
+    o.bytes = proof::BytesIfAny(path);
+    proof::MakeOld(path);
+    const proof::ReaderView view = proof::ReadByThePlatform(path);
+    for (std::size_t i = 0; i < view.size(); ++i) {
+        const std::string name = rules::Utf8(view[i].first);
+        if (i + 1 < view.size())
+            o.names.push_back(name);
+        if (i + 1 < view.size() && !EntriesCompared(i, view.size() - 1, bytes && bytes->size() > 1000000))
+            continue;
+        o.entries.emplace_back(name, std::vector<std::string>());
+        for (const std::u16string& entry : view[i].second)
+            o.entries.back().second.push_back(rules::Utf8(entry));
+    }
+    o.width = rules::Utf8(proof::ValueRead(path, L"ScreenWidth"));
+    o.height = rules::Utf8(proof::ValueRead(path, L"ScreenHeight"));
+    proof::Flush(path);
+    DeleteFileW(Wide(path).c_str());
+    return o;
+}
+
+Outcome ModelSide(const Sample& sample, const ScreenSize& size)
+{
+    MemoryFiles files;
+    if (!sample.missing)
+        files.files[kModelPath] = sample.Bytes();
+    MemoryProfile profile(files);
+    const auto now = [&] {
+        const auto found = files.files.find(kModelPath);
+        return found == files.files.end() ? std::nullopt : std::optional(found->second);
+    };
+    Outcome o;
+    std::optional<std::string> was = now();
+    for (const auto& [key, value] : {std::pair{"ScreenWidth", size.first}, std::pair{"ScreenHeight", size.second}}) {
+        profile.WriteString("Video", key, value, kModelPath);
+        profile.Flush(kModelPath);
+        o.rounds += now() != was;
+        was = now();
+    }
+    o.bytes = now();
+    o.names = profile.SectionNames(kModelPath);
+    const bool overAMegabyte = !sample.missing && sample.Bytes().size() > 1000000;
+    for (std::size_t i = 0; i < o.names.size(); ++i) {
+        if (EntriesCompared(i, o.names.size(), overAMegabyte))
+            o.entries.emplace_back(o.names[i], profile.SectionLines(o.names[i], kModelPath));
+    }
+    o.entries.emplace_back("", profile.SectionLines("", kModelPath));
+    o.width = profile.ReadString("Video", "ScreenWidth", "", kModelPath);
+    o.height = profile.ReadString("Video", "ScreenHeight", "", kModelPath);
+    return o;
+}
+
+// A file as a failure shows it.
+std::string FileShown(const Sample& sample)
+{
+    return sample.missing ? "(missing)" : sample.Bytes().empty() ? "(empty)" : Shown(sample.Bytes());
+}
+
+} // namespace
+
+TEST(ModelDifferential, TheModelWritesAndReadsAsWineDoes)
+{
+    unsigned files = 0, first = 0;
+    try {
+        files = proof::NumberFromEnvironment("TOLVIMAR_MODEL_FILES", TOLVIMAR_MODEL_FILES_DEFAULT);
+        first = proof::NumberFromEnvironment("TOLVIMAR_MODEL_SEED", proof::NumberFromEnvironment("TOLVIMAR_COMMIT_SEED", 1));
+    } catch (const std::invalid_argument& e) {
+        FAIL() << e.what();
+    }
+    const std::string folder = proof::ScratchFolder("tolvimar-model");
+    ASSERT_FALSE(folder.empty()) << "no folder of its own in the temporary folder";
+
+    int compared = 0, rewritten = 0, missing = 0, utf16 = 0, withNul = 0, big = 0, fullDisk = 0, oddUtf16 = 0,
+        bigLeftOut = 0, failures = 0;
+    unsigned n = 0, seed = first;
+    // Each file under a new name: Wine keeps no copy of it from an earlier one.
+    const auto compare = [&](const Sample& sample, const ScreenSize& size, Outcome& wine, Outcome& model) {
+        wine = WineSide(folder + "\\model" + std::to_string(++n) + ".ini", sample, size);
+        model = ModelSide(sample, size);
+        return Difference(wine, model);
+    };
+    const auto start = std::chrono::steady_clock::now();
+    for (; seed < first + files && failures < 3; ++seed) {
+        const Sample sample = proof::Generator(seed).Next(seed);
+        if (!sample.oddByte.empty()) {
+            ++oddUtf16;
+            continue;
+        }
+        if (sample.kind == proof::Kind::Big && big > 0) {
+            ++bigLeftOut;
+            continue;
+        }
+        // The size the sample draws from what Wine reads of the file.
+        const std::string held = folder + "\\held" + std::to_string(++n) + ".ini";
+        if (!sample.missing) {
+            EXPECT_TRUE(WriteWholeFile(SystemFileSystem(), held, sample.Bytes()));
+            proof::MakeOld(held);
+        }
+        const ScreenSize size = proof::SizeFor(sample, rules::Utf8(proof::ValueRead(held, L"ScreenWidth")),
+                                               rules::Utf8(proof::ValueRead(held, L"ScreenHeight")));
+        proof::Flush(held);
+        DeleteFileW(Wide(held).c_str());
+
+        Outcome wine, model;
+        const std::optional<std::string> difference = compare(sample, size, wine, model);
+        ++compared;
+        rewritten += wine.rounds > 0;
+        missing += sample.missing;
+        utf16 += sample.encoding == proof::Encoding::Utf16Le || sample.encoding == proof::Encoding::Utf16Be;
+        withNul += sample.HasNul();
+        big += sample.kind == proof::Kind::Big;
+        fullDisk += sample.kind == proof::Kind::FullDisk;
+        if (!difference)
+            continue;
+        ++failures;
+        // The failing file with as many of its lines taken away as keep it differing alike.
+        bool outOfTime = false;
+        const Sample smallest = proof::Smallest(
+            sample,
+            [&](const Sample& without) {
+                Outcome w, m;
+                return compare(without, size, w, m) == difference;
+            },
+            std::chrono::seconds(60), outOfTime);
+        Outcome smallWine, smallModel;
+        compare(smallest, size, smallWine, smallModel);
+        ADD_FAILURE() << "file of seed " << seed << " (TOLVIMAR_MODEL_SEED=" << seed << " TOLVIMAR_MODEL_FILES=1), size "
+                      << size.first << "x" << size.second << ": the model's " << *difference << " differ from Wine's"
+                      << "\n  the file: " << FileShown(sample)
+                      << "\n  Wine's " << wine.Text() << "\n  the model's " << model.Text()
+                      << (outOfTime ? "\n  shrinking ran out of its 60 s; the smallest differing part reached: "
+                                    : "\n  its smallest differing part: ")
+                      << FileShown(smallest) << "\n  Wine's " << smallWine.Text() << "\n  the model's " << smallModel.Text();
+    }
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::cout << "model differential: seeds " << first << " to " << seed - 1 << "; " << compared
+              << " files compared (rewritten " << rewritten << ", missing " << missing << ", UTF-16 " << utf16
+              << ", with a NUL " << withNul << ", over 1 MB " << big << ", full-disk files without their cut " << fullDisk
+              << "); left out: UTF-16 of odd length " << oddUtf16 << ", over 1 MB after the first " << bigLeftOut
+              << "; " << seconds << " s\n";
+    RemoveDirectoryW(Wide(folder).c_str());
+}
