@@ -8,8 +8,8 @@
 // A UTF-16 file of odd length is left out and counted: the model reads its last byte with a zero,
 // where Wine reads memory beyond the file (MemoryFiles.h). A full-disk file is taken without its cut,
 // which the model's file system cannot make as the small disk does. Of the files over 1 MB only the
-// first of a run is compared: the model reads the whole file anew for every call, seconds under
-// Wine, and the size changes none of its rules.
+// first of a run is compared, and on an emulated machine none: the model reads the whole file anew
+// for every call, seconds under Wine, and the size changes none of its rules.
 //
 //   TOLVIMAR_MODEL_FILES  how many files (default: TOLVIMAR_MODEL_FILES_DEFAULT)
 //   TOLVIMAR_MODEL_SEED   the first file's seed (default: TOLVIMAR_COMMIT_SEED, else 1)
@@ -35,6 +35,10 @@
 
 #ifndef TOLVIMAR_MODEL_FILES_DEFAULT
 #define TOLVIMAR_MODEL_FILES_DEFAULT 2000
+#endif
+
+#ifndef TOLVIMAR_MODEL_BIG_FILES
+#define TOLVIMAR_MODEL_BIG_FILES 1
 #endif
 
 namespace {
@@ -192,7 +196,7 @@ TEST(ModelDifferential, TheModelWritesAndReadsAsWineDoes)
             ++oddUtf16;
             continue;
         }
-        if (sample.kind == proof::Kind::Big && big > 0) {
+        if (sample.kind == proof::Kind::Big && big >= TOLVIMAR_MODEL_BIG_FILES) {
             ++bigLeftOut;
             continue;
         }
@@ -242,7 +246,7 @@ TEST(ModelDifferential, TheModelWritesAndReadsAsWineDoes)
     std::cout << "model differential: seeds " << first << " to " << seed - 1 << "; " << compared
               << " files compared (rewritten " << rewritten << ", missing " << missing << ", UTF-16 " << utf16
               << ", with a NUL " << withNul << ", over 1 MB " << big << ", full-disk files without their cut " << fullDisk
-              << "); left out: UTF-16 of odd length " << oddUtf16 << ", over 1 MB after the first " << bigLeftOut
+              << "); left out: UTF-16 of odd length " << oddUtf16 << ", over 1 MB beyond " << TOLVIMAR_MODEL_BIG_FILES << " " << bigLeftOut
               << "; " << seconds << " s\n";
     RemoveDirectoryW(Wide(folder).c_str());
 }
