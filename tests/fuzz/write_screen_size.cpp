@@ -10,6 +10,7 @@
 // operation that goes wrong (0: none); the rest is the file.
 #include "Choices.h"
 #include "MemoryFiles.h"
+#include "WineProfile.h"
 #include "SettingsWriter.h"
 #include "SysUtils.h"
 
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (existed)
         files.files[kPath] = std::string(reinterpret_cast<const char*>(data) + 2, size - 2);
     const auto before = files.files;
-    MemoryProfile profile(files, readsUtf8Mark);
+    WineProfile profile(files, readsUtf8Mark);
     if (at > 0)
         files.Inject(at, kind, lasting);
 
@@ -84,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Reported as saved: a reader that comes fresh to the file, on a disk that works, reads the new size.
     files.Inject(0, Fault::None);
-    MemoryProfile reader(files, readsUtf8Mark);
+    WineProfile reader(files, readsUtf8Mark);
     const std::string readWidth = reader.ReadString("Video", "ScreenWidth", "(none)", kPath);
     const std::string readHeight = reader.ReadString("Video", "ScreenHeight", "(none)", kPath);
     if (readWidth != width || readHeight != height)

@@ -1,87 +1,152 @@
 #!/usr/bin/env bash
-# Shows that the generated files of the save against the platform, and against every variant of
-# the model of Windows' profile functions, catch the save check's own faults. For each fault of
-# tests/mutants/faults.txt it puts that one-line change into a copy of src/resolution in the
-# 64-bit test build, builds the unit suite against it (unit_tests_mutant) and runs the generated
-# files, as the test command does, under this machine's wine64, up to the first failure. Each fault must fail them; a fault that nothing catches is a hole in the test.
-# Prints "mutants: N of N caught". Needs the windows64 preset configured and built.
+# Shows that the proof catches each fault the save's check could have. For each fault of
+# tests/mutants/faults.txt it puts that change into a copy of src/resolution in the native build,
+# builds the save against it, and judges the records of this test run's saves, up to the first
+# failure: first those against the platform's own functions (recorded under wine64,
+# build/windows64/records), then those against every variant of the model of Windows' functions
+# (recorded by the native unit tests, build/native/records); where both pass, the unit suite's own
+# rows. Each fault must fail one of them: a fault that nothing catches is a hole in the proof. The
+# records replay natively, so a fault takes seconds, not a run under Wine.
+# Prints a line per fault, saying what caught it, and "mutants: N of N caught". Needs the native
+# preset built and both folders of records made.
 #   bash tests/mutants/run.sh
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-build=$root/build/windows64
+build=$root/build/native
 faults=$root/tests/mutants/faults.txt
-[ -f "$build/build.ninja" ] || { echo "mutants: configure and build the windows64 preset first" >&2; exit 2; }
-
-# The seed the test command's own run starts from: the commit's.
-commit=$(git -C "$root" rev-parse --short=7 HEAD 2>/dev/null || echo 0)
-seed=$((0x$commit % 1000000000 + 1))
+wine_records=("$root"/build/windows64/records/wine-shard*.rec)
+windows_records=$build/records/windows.rec
+[ -f "$build/build.ninja" ] || { echo "mutants: configure and build the native preset first" >&2; exit 2; }
+[ -f "${wine_records[0]}" ] || { echo "mutants: no records of saves against the platform: run the 64-bit suite first" >&2; exit 2; }
+[ -f "$windows_records" ] || { echo "mutants: no records of saves against the Windows model: run the native unit tests first" >&2; exit 2; }
 
 # The copy back as the sources are, whatever happens.
 reset() { cp "$root"/src/resolution/*.cpp "$build/mutant/"; }
 trap reset EXIT
 
-names=() files=() lines=() becomes=() roads=()
+# Each fault: its name, its road, and its edits, each a file, a line and what it becomes (a fault
+# may take more than one line, where two checks stand in for each other).
+names=() roads=() edits=()
+file= line=
 while IFS= read -r text; do
   case $text in
-    "fault: "*) names+=("${text#fault: }") roads+=("") ;;
+    "fault: "*) names+=("${text#fault: }") roads+=("") edits+=("") file= ;;
     "road: "*) roads[${#names[@]} - 1]=${text#road: } ;;
-    "file: "*) files+=("${text#file: }") ;;
-    "line: "*) lines+=("${text#line: }") ;;
-    "becomes: "*) becomes+=("${text#becomes: }") ;;
+    "file: "*) file=${text#file: } ;;
+    "line: "*) line=${text#line: } ;;
+    "becomes: "*)
+      [ -n "$file" ] && [ -n "$line" ] || { echo "mutants: $faults: \"${names[-1]}\": a line needs its file before it" >&2; exit 2; }
+      edits[${#names[@]} - 1]+="$file"$'\x1f'"$line"$'\x1f'"${text#becomes: }"$'\x1e'
+      line= ;;
   esac
 done <"$faults"
 total=${#names[@]}
-[ "$total" -gt 0 ] && [ ${#files[@]} -eq "$total" ] && [ ${#lines[@]} -eq "$total" ] && [ ${#becomes[@]} -eq "$total" ] ||
-  { echo "mutants: $faults: every fault needs a file, a line and what it becomes" >&2; exit 2; }
+[ "$total" -gt 0 ] || { echo "mutants: $faults holds no fault" >&2; exit 2; }
+for i in "${!names[@]}"; do
+  [ -n "${edits[$i]}" ] || { echo "mutants: $faults: \"${names[$i]}\" changes no line" >&2; exit 2; }
+done
 
-caught=0
+# Judges the records in two processes side by side, up to the first fault either finds: 0 where
+# every record holds, 1 at a fault, 2 where a file is broken or a save asked what no record holds.
+judge() { # LOG FILE...
+  local log=$1 part pid rc status=0
+  shift
+  local -A parts=()
+  for part in 0 1; do
+    "$build/tests/mutants/judge_records_mutant" --first-fault --part $part/2 --keep "$build/mutant" "$@" >"$log.$part" 2>&1 &
+    parts[$!]=$part
+  done
+  while [ ${#parts[@]} -gt 0 ]; do
+    rc=0
+    wait -n -p pid "${!parts[@]}" || rc=$?
+    unset "parts[$pid]"
+    if [ $rc -eq 1 ]; then
+      status=1
+      for pid in "${!parts[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
+      parts=()
+    elif [ $rc -ne 0 ] && [ $status -eq 0 ]; then
+      status=$rc
+    fi
+  done
+  cat "$log".[01] >"$log"
+  rm -f "$log".[01]
+  return $status
+}
+
+caught=0 by_platform=0 by_windows=0 by_rows=0
+started=$SECONDS
+rm -f "$build"/mutant/*.rec
 for i in "${!names[@]}"; do
   reset
-  target=$build/mutant/${files[$i]}
-  # The line must be in the file exactly once: a fault that no longer applies is an error.
-  if ! FROM=${lines[$i]} TO=${becomes[$i]} perl -0777 -i -pe '
-      my ($from, $to) = ($ENV{FROM}, $ENV{TO});
-      my $count = () = /^\Q$from\E$/mg;
-      die "found $count times\n" unless $count == 1;
-      s/^\Q$from\E$/$to/m;' "$target"; then
-    echo "mutants: \"${names[$i]}\": its line is not in ${files[$i]} once; mend tests/mutants/faults.txt" >&2
-    exit 1
-  fi
+  # Each line must be in its file exactly once: a fault that no longer applies is an error.
+  while IFS=$'\x1f' read -r -d $'\x1e' file from to; do
+    if ! FROM=$from TO=$to perl -0777 -i -pe '
+        my ($from, $to) = ($ENV{FROM}, $ENV{TO});
+        my $count = () = /^\Q$from\E$/mg;
+        die "found $count times\n" unless $count == 1;
+        s/^\Q$from\E$/$to/m;' "$build/mutant/$file"; then
+      echo "mutants: \"${names[$i]}\": its line is not in $file once; mend tests/mutants/faults.txt" >&2
+      exit 1
+    fi
+  done <<<"${edits[$i]}"
   log=$build/mutant/fault-$i.log
   start=$SECONDS
-  if ! cmake --build "$build" --target unit_tests_mutant >"$log" 2>&1; then
+  if ! cmake --build "$build" --target judge_records_mutant >"$log" 2>&1; then
     echo "mutants: \"${names[$i]}\" does not build:" >&2
     tail -n 20 "$log" >&2
     exit 1
   fi
-  # The files against the Windows model first: they run in seconds, where the platform's take
-  # minutes; the platform's run only where those pass, and never for a fault of the road in
-  # place, which the platform here does not take. Last, the judges' own rows: a fault that only
-  # they catch is named so (the generated files do not yet reach it).
-  filters=('WindowsDifferential.*' 'ProfileDifferential.*' 'SaveJudges.*:WriteScreenSize*')
-  [ "${roads[$i]}" = "in place" ] && filters=('WindowsDifferential.*' 'SaveJudges.*:WriteScreenSize*')
-  by=
-  for filter in "${filters[@]}"; do
-    by=$filter
-    env TOLVIMAR_PROFILE_FIRST_FAULT=1 TOLVIMAR_COMMIT_SEED="$seed" TOLVIMAR_WINE_ARCH=win64 TOLVIMAR_WINE_SLOT=mutant \
-      "$root/scripts/wine/as-player" "$root/scripts/wine/run" "$build/tests/unit/unit_tests_mutant.exe" \
-      --gtest_filter="$filter" >>"$log" 2>&1 || true
-    grep -q '^\[  FAILED  \]' "$log" && break
-  done
-  if grep -q '^\[  FAILED  \]' "$log"; then
-    caught=$((caught + 1))
-    if [ "$by" = 'SaveJudges.*:WriteScreenSize*' ]; then
-      echo "mutants: caught by the judges' rows alone ($((SECONDS - start)) s): ${names[$i]}"
-    else
-      echo "mutants: caught ($((SECONDS - start)) s): ${names[$i]}: $(grep -m1 -o 'file of seed [0-9]*[^:]*: [^:]*' "$log")"
+  # The platform's records first, never for a fault of the road in place, which the platform here
+  # does not take; then the Windows variants'; then the rows.
+  by= how=
+  judges=()
+  [ "${roads[$i]}" = "in place" ] || judges+=(platform)
+  judges+=(windows)
+  for judge in "${judges[@]}"; do
+    case $judge in
+      platform) set -- "${wine_records[@]}" ;;
+      windows) set -- "$windows_records" ;;
+    esac
+    rc=0
+    judge "$log.$judge" "$@" || rc=$?
+    cat "$log.$judge" >>"$log"
+    if [ $rc -eq 1 ]; then
+      by=$judge
+      how=$(grep -m1 '^judge_records: FAULT: ' "$log.$judge" | sed 's/^judge_records: FAULT: //' | cut -c1-200)
+      break
     fi
-  elif grep -q '^\[  PASSED  \]' "$log"; then
-    echo "mutants: NOT CAUGHT ($((SECONDS - start)) s): ${names[$i]} (log: $log)"
+    if [ $rc -eq 2 ] && grep -q 'asked what the tape cannot answer' "$log.$judge"; then
+      echo "mutants: \"${names[$i]}\" asks the platform what no record holds" >>"$log"
+    elif [ $rc -ne 0 ]; then
+      echo "mutants: no verdict for \"${names[$i]}\":" >&2
+      tail -n 20 "$log" >&2
+      exit 1
+    fi
+  done
+  if [ -z "$by" ]; then
+    if ! cmake --build "$build" --target unit_tests_mutant >>"$log" 2>&1; then
+      echo "mutants: \"${names[$i]}\" does not build into the unit suite:" >&2
+      tail -n 20 "$log" >&2
+      exit 1
+    fi
+    rows=0
+    "$build/tests/mutants/unit_tests_mutant" --gtest_brief=1 --gtest_filter='SaveJudges*:WriteScreenSize*:Records*' >>"$log" 2>&1 || rows=$?
+    if [ $rows -ne 0 ] && grep -q '^\[  FAILED  \]' "$log"; then
+      by=rows
+      how=$(grep -m1 '^\[  FAILED  \] ' "$log" | sed 's/^\[  FAILED  \] //')
+    fi
+  fi
+  case $by in
+    platform) what="the platform's records"; by_platform=$((by_platform + 1)) ;;
+    windows) what="the Windows variants' records"; by_windows=$((by_windows + 1)) ;;
+    rows) what="the rows alone"; by_rows=$((by_rows + 1)) ;;
+  esac
+  if [ -n "$by" ]; then
+    caught=$((caught + 1))
+    echo "mutants: caught by $what ($((SECONDS - start)) s): ${names[$i]}: $how"
   else
-    echo "mutants: no verdict for \"${names[$i]}\"; the run's end:" >&2
-    tail -n 20 "$log" >&2
-    exit 1
+    echo "mutants: NOT CAUGHT ($((SECONDS - start)) s): ${names[$i]} (log: $log)"
   fi
 done
-echo "mutants: $caught of $total caught"
+echo "mutants: $caught of $total caught in $((SECONDS - started)) s: $by_platform by the platform's records, $by_windows by the Windows variants' records, $by_rows by the rows alone"
 [ "$caught" -eq "$total" ]

@@ -1,4 +1,4 @@
-// The model of Wine's profile functions (MemoryProfile) against Wine itself, on generated files:
+// The model of Wine's profile functions (WineProfile) against Wine itself, on generated files:
 // the unit tests and the fuzzer trust the model to answer as Wine does, so it must not drift. For
 // each file, Wine's writer sets the two keys in a real copy, width then height, each write followed
 // by a flush, as the program asks; the model does the same to a copy of its own. Both must leave the
@@ -16,6 +16,7 @@
 #include "FileGenerator.h"
 #include "Files.h"
 #include "MemoryFiles.h"
+#include "WineProfile.h"
 #include "PlatformRunner.h"
 #include "TextRules.h"
 #include "WideText.h"
@@ -134,7 +135,7 @@ Outcome ModelSide(const Sample& sample, const ScreenSize& size)
     MemoryFiles files;
     if (!sample.missing)
         files.files[kModelPath] = sample.Bytes();
-    MemoryProfile profile(files);
+    WineProfile profile(files);
     const auto now = [&] {
         const auto found = files.files.find(kModelPath);
         return found == files.files.end() ? std::nullopt : std::optional(found->second);

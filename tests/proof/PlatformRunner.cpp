@@ -3,6 +3,7 @@
 #include "Files.h"
 #include "IniFiles.h"
 #include "KernelHandles.h"
+#include "SaveTape.h"
 #include "SettingsWriter.h"
 #include "SysUtils.h"
 #include "TextRules.h"
@@ -64,14 +65,22 @@ std::vector<std::u16string> List(std::u16string_view list)
 
 std::wstring WideOf(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
 
-std::optional<std::string> SaveWithTheProgram(const std::string& path, const std::string& width, const std::string& height)
+// The program's save; with a tape, each answer of the profile functions recorded on it.
+std::optional<std::string> SaveWithTheProgram(const std::string& path, const std::string& width, const std::string& height,
+                                              SaveTape* tape)
 {
+    std::optional<RecordingProfile> recording;
+    if (tape)
+        recording.emplace(SystemProfileFunctions(), SystemFileSystem(), path);
+    std::optional<std::string> error;
     try {
-        resolution::WriteScreenSize(path, width, height, SystemProfileFunctions(), SystemFileSystem());
-        return std::nullopt;
+        resolution::WriteScreenSize(path, width, height, recording ? *recording : SystemProfileFunctions(), SystemFileSystem());
     } catch (const Exception& e) {
-        return e.Message();
+        error = e.Message();
     }
+    if (tape)
+        *tape = recording->Tape();
+    return error;
 }
 
 ValuesRead BothRead(const std::string& path)
@@ -155,7 +164,7 @@ void RewriteByThePlatform(const std::string& path, int rounds)
     }
 }
 
-WineObservation PlatformRunner::Observe(Sample sample, const std::optional<ScreenSize>& size)
+WineObservation PlatformRunner::Observe(Sample sample, const std::optional<ScreenSize>& size, SaveTape* tape)
 {
     // Files of new names: the platform holds no copy of them.
     const std::string n = std::to_string(++files_);
@@ -230,7 +239,7 @@ WineObservation PlatformRunner::Observe(Sample sample, const std::optional<Scree
         const auto filled = [&] { return disk_.Place(bytes) && (MakeOld(disk_.Settings()), disk_.Fill()); };
         EXPECT_TRUE(filled());
         o.path = disk_.Settings();
-        o.error = SaveWithTheProgram(o.path, o.width, o.height);
+        o.error = SaveWithTheProgram(o.path, o.width, o.height, tape);
         const std::optional<std::string> program = BytesIfAny(o.path);
         EXPECT_TRUE(filled());
         SaveByThePlatform(o.path, o.width, o.height);
@@ -245,7 +254,7 @@ WineObservation PlatformRunner::Observe(Sample sample, const std::optional<Scree
             DeleteFileW(Wide(programPath).c_str());
     } else {
         o.path = programPath;
-        o.error = SaveWithTheProgram(programPath, o.width, o.height);
+        o.error = SaveWithTheProgram(programPath, o.width, o.height, tape);
         place(platformPath, bytes);
     }
     o.program = BytesIfAny(programPath);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "FileGenerator.h"
+#include "SaveTape.h"
 #include "SmallDisk.h"
 #include "WineVerdict.h"
 
@@ -47,8 +48,9 @@ public:
 
     // The program's save of the sample and the platform writer's alone, at `size` or, without
     // one, at the size the sample draws from the values the file holds; on a full disk, where
-    // there is one, for a sample of that kind.
-    WineObservation Observe(Sample sample, const std::optional<ScreenSize>& size = std::nullopt);
+    // there is one, for a sample of that kind. With a tape, what the platform answered the
+    // program's save is recorded on it.
+    WineObservation Observe(Sample sample, const std::optional<ScreenSize>& size = std::nullopt, SaveTape* tape = nullptr);
 
 private:
     std::string folder_;

@@ -20,6 +20,7 @@
 // WineVerdict.h.
 #include "FileGenerator.h"
 #include "PlatformRunner.h"
+#include "Records.h"
 #include "SmallDisk.h"
 #include "TextRules.h"
 #include "WideText.h"
@@ -136,7 +137,13 @@ Sample SampleOf(const OnceFailed& once, std::string bytes)
 struct Coverage {
     int files = 0, saved = 0, refused = 0, demanded = 0, resavedOne = 0, resavedBoth = 0, fullDisk = 0,
         fullDiskCuts = 0, duplicateCuts = 0, withNul = 0, utf16 = 0, oddUtf16 = 0, overAMegabyte = 0, missing = 0, nulsOnly = 0,
-        players = 0;
+        players = 0, recorded = 0, notReplayed = 0;
+
+    void CountRecord(bool replays)
+    {
+        ++recorded;
+        notReplayed += !replays;
+    }
 
     void Count(const Sample& sample, const WineObservation& o, const WineVerdict& verdict)
     {
@@ -166,6 +173,8 @@ struct Coverage {
              << " (a later duplicate in [Video] alone " << duplicateCuts << "); with a NUL "
              << withNul << ", UTF-16 " << utf16 << " (odd length " << oddUtf16 << "), over 1 MB " << overAMegabyte
              << ", missing " << missing << ", NULs only " << nulsOnly << ", players' files " << players;
+        if (recorded)
+            line << "; recorded " << recorded << " (not replayed alike " << notReplayed << ")";
         return line.str();
     }
 
@@ -237,6 +246,12 @@ TEST(ProfileDifferential, TheSaveIsThePlatformsOrARefusalThePlatformDemands)
             ADD_FAILURE() << "tests/proof/once-failed/" << name << " has no row in kOnceFailed";
     }
 
+    // Each save recorded, where asked, for the save's faults to be judged against natively.
+    std::optional<proof::RecordWriter> records;
+    if (const std::string where = proof::RecordsFolder(); !where.empty()) {
+        records.emplace(where + "/wine-shard" + std::to_string(shard) + ".rec");
+        ASSERT_TRUE(records->Good()) << "records cannot be written in " << where;
+    }
     proof::PlatformRunner runner(folder, disk);
     const auto judge = [&](const Sample& sample, const std::optional<ScreenSize>& size) {
         return proof::JudgeWineSave(runner.Observe(sample, size));
@@ -247,9 +262,16 @@ TEST(ProfileDifferential, TheSaveIsThePlatformsOrARefusalThePlatformDemands)
     for (const Case& run : cases) {
         if (failures >= 3)
             break;
-        const WineObservation observed = runner.Observe(run.sample, run.size);
+        proof::SaveRecord record{"wine", run.replay, run.sample.seed};
+        const WineObservation observed = runner.Observe(run.sample, run.size, records ? &record.tape : nullptr);
         const WineVerdict verdict = proof::JudgeWineSave(observed);
         coverage.Count(run.sample, observed, verdict);
+        if (records) {
+            record.wine = observed;
+            coverage.CountRecord(proof::ReplaysAsRecorded(record));
+            records->Write(record);
+            records->Forget(); // no two files of the platform's are alike
+        }
         if (!verdict.fault)
             continue;
         ++failures;
@@ -275,6 +297,8 @@ TEST(ProfileDifferential, TheSaveIsThePlatformsOrARefusalThePlatformDemands)
               << " and " << cases.size() - ownSeeds << " that once failed; " << coverage.Line() << "; " << seconds << " s\n";
     if (!disk.Here())
         std::cout << "profile differential: no full-disk saves: " << disk.missing << "\n";
+    // A record that does not play again as the save went cannot stand in for the platform.
+    EXPECT_EQ(coverage.notReplayed, 0) << "records whose tape does not replay the save as it went";
     // A run long enough to meet every class must have met each.
     if (ownSeeds >= 100 && failures == 0) {
         for (const std::string& empty : coverage.Empty())

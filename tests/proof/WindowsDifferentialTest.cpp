@@ -18,6 +18,9 @@
 #include "SysUtils.h"
 #include "TextRules.h"
 #include "WindowsProfile.h"
+#include "WindowsVerdict.h"
+#include "Records.h"
+#include "SaveTape.h"
 
 #include <gtest/gtest.h>
 
@@ -49,217 +52,13 @@ using proof::Sample;
 using proof::Shown;
 using proof::ShownLines;
 
-const std::string kPath = "C:\\Games\\Sun\\sun.ini";
+using proof::JudgeWindowsSave;
+using proof::Verdict;
+using proof::WindowsLinesOf;
+using Observed = proof::WindowsObservation;
+using Reading = proof::WindowsReading;
 
-// What the model's reader reads of a file: each section it lists, in its order, with the entries
-// it gives by that name, then those it gives for the name ""; and the two keys of [Video].
-struct Reading {
-    std::vector<std::pair<std::string, std::vector<std::string>>> sections;
-    std::string width, height;
-};
-
-// Everything the verdict looks at, as it was observed.
-struct Observed {
-    std::string path = kPath, width, height;
-    std::optional<std::string> before;      // the file, where there was one
-    std::optional<std::string> writer;      // the file as the model's writer alone left it
-    std::optional<std::string> roomyWriter; // the same with no write cut short
-    Reading readBefore, readAfter;          // the model's reader on `before` and on `writer`
-    std::optional<std::string> error;       // the program's, where it refused
-    std::optional<std::string> program;     // the file after the program's save
-};
-
-struct Verdict {
-    std::optional<std::string> fault;
-    std::string kind;                     // of the fault: the shrinker keeps this one
-    std::string loss;                     // what the writer lost, if anything
-    std::vector<std::u16string> lostLines;
-};
-
-// --- The line rule of this test ---------------------------------------------------------------
-
-std::u16string Trim(std::u16string_view text) { return rules::WineTrimmed(text); }
-
-// A file's lines: a UTF-16 file (by its little-endian mark, the only one Windows reads) in its
-// units, an odd last byte one more; any other file byte for byte, a UTF-8 mark part of the first
-// line as Windows reads it. Lines end at CR and LF; blanks round them go, and blank lines.
-std::vector<std::u16string> LinesOf(const std::optional<std::string>& bytes)
-{
-    std::u16string text;
-    const std::string all = bytes.value_or("");
-    if (all.rfind(rules::kUtf16LeMark, 0) == 0) {
-        text = rules::Utf16Units(std::string_view(all).substr(rules::kUtf16LeMark.size()));
-        if (all.size() % 2 == 1)
-            text += rules::Latin1Units(all.substr(all.size() - 1));
-    } else {
-        text = rules::Latin1Units(all);
-    }
-    std::vector<std::u16string> lines;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t end = std::min(text.find_first_of(u"\r\n", at), text.size());
-        if (std::u16string line = Trim(std::u16string_view(text).substr(at, end - at)); !line.empty())
-            lines.push_back(std::move(line));
-        at = end + 1;
-    }
-    return lines;
-}
-
-template <class Text>
-bool SameAscii(const Text& a, std::string_view b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](auto x, char y) {
-        return rules::AsciiLower(x) == rules::AsciiLower(static_cast<decltype(x)>(y));
-    });
-}
-
-// Whether a line or an entry is one of this key's: its text up to '=' and up to a NUL, trimmed
-// (where a NUL ends what is read of a line, `ScreenWidth \0=800` is the key without a value).
-bool OfKey(std::u16string_view line, std::string_view key)
-{
-    line = line.substr(0, line.find(u'='));
-    return SameAscii(Trim(line.substr(0, line.find(u'\0'))), key);
-}
-
-// The strings of `had` that `has` lacks, one for one.
-template <class Text>
-std::vector<Text> Lacking(const std::vector<Text>& had, const std::vector<Text>& has)
-{
-    std::map<Text, int> count;
-    for (const Text& text : has)
-        ++count[text];
-    std::vector<Text> lacking;
-    for (const Text& text : had) {
-        if (count[text]-- <= 0)
-            lacking.push_back(text);
-    }
-    return lacking;
-}
-
-// `lost` without one each of `own`.
-template <class Text>
-std::vector<Text> Without(std::vector<Text> lost, const std::vector<Text>& own)
-{
-    for (const Text& text : own) {
-        if (const auto found = std::find(lost.begin(), lost.end(), text); found != lost.end())
-            lost.erase(found);
-    }
-    return lost;
-}
-
-// --- The verdict: a pure function of what was observed -------------------------------------------
-
-struct Loss {
-    std::string what;
-    std::vector<std::u16string> lines;
-};
-
-// What the model's writer alone lost: a new value its reader does not read, an entry its reader
-// gave before (one entry of each of the two keys in [Video] aside: the write replaces it), or a
-// line of the file. The two keys' own lines are those the writer replaces where no write is cut
-// short, one of each key: so a later duplicate in [Video], or a key of the same name in a later
-// section, is a line like any other.
-Loss WhatTheWriterLost(const Observed& o)
-{
-    Loss loss;
-    const std::vector<std::u16string> had = LinesOf(o.before), roomy = LinesOf(o.roomyWriter);
-    std::vector<std::u16string> own;
-    bool width = false, height = false;
-    for (const std::u16string& line : Lacking(had, roomy)) {
-        if (!width && OfKey(line, "ScreenWidth"))
-            width = true, own.push_back(line);
-        else if (!height && OfKey(line, "ScreenHeight"))
-            height = true, own.push_back(line);
-    }
-    // A key whose value was already set is the write's own too where a cut write before it left
-    // its line to be rewritten: its first line in the first [Video], by this test's rule.
-    bool inVideo = false;
-    for (const std::u16string& line : had) {
-        if (line.front() == u'[') {
-            if (inVideo)
-                break;
-            inVideo = SameAscii(Trim(std::u16string_view(line).substr(1, line.find(u']') - 1)), "Video");
-        } else if (inVideo && !width && OfKey(line, "ScreenWidth")) {
-            width = true, own.push_back(line);
-        } else if (inVideo && !height && OfKey(line, "ScreenHeight")) {
-            height = true, own.push_back(line);
-        }
-    }
-    // What the writer wrote anew stands in for no line that was there before it.
-    loss.lines = Without(Lacking(had, Without(LinesOf(o.writer), Lacking(roomy, had))), own);
-
-    for (const auto& [key, value, read] : {std::tuple{"ScreenWidth", o.width, o.readAfter.width},
-                                           std::tuple{"ScreenHeight", o.height, o.readAfter.height}}) {
-        if (loss.what.empty() && read != value)
-            loss.what = std::string("the new value of ") + key + ": its reader reads \"" + read + "\"";
-    }
-    const auto& before = o.readBefore.sections;
-    auto after = o.readAfter.sections;
-    if (after.size() == before.size() + 1 && SameAscii(after[after.size() - 2].first, "Video"))
-        after.erase(after.end() - 2); // [Video] added at the end, before the entries named ""
-    if (loss.what.empty() && after.size() != before.size())
-        loss.what = "the sections its reader lists: " + std::to_string(before.size()) + " before, " +
-                    std::to_string(after.size()) + " after";
-    for (std::size_t i = 0; i < before.size() && loss.what.empty(); ++i) {
-        const auto& [name, entries] = before[i];
-        if (after[i].first != name) {
-            loss.what = "the section [" + name + "]";
-            break;
-        }
-        std::vector<std::string> lost = Lacking(entries, after[i].second);
-        if (SameAscii(Trim(rules::Utf16(name)), "Video")) { // as the reader finds it by that name
-            // One entry of each key may go: the one the write replaced. Which one it was, the
-            // lines tell (above); where an entry is a name cut at a NUL, the entries cannot.
-            for (const char* key : {"ScreenWidth", "ScreenHeight"}) {
-                const auto replaced = std::find_if(lost.begin(), lost.end(),
-                                                   [&](const std::string& e) { return OfKey(rules::Utf16(e), key); });
-                if (replaced != lost.end())
-                    lost.erase(replaced);
-            }
-        }
-        if (!lost.empty())
-            loss.what = "entries of [" + name + "]: \"" + Shown(lost.front(), 120) + "\"";
-    }
-    if (loss.what.empty() && !loss.lines.empty())
-        loss.what = "lines:" + ShownLines(loss.lines);
-    return loss;
-}
-
-Verdict Fault(Verdict verdict, const std::string& kind, const std::string& detail)
-{
-    verdict.kind = kind;
-    verdict.fault = kind + detail;
-    return verdict;
-}
-
-Verdict Judge(const Observed& o)
-{
-    Verdict verdict;
-    const Loss loss = WhatTheWriterLost(o);
-    verdict.loss = loss.what;
-    verdict.lostLines = loss.lines;
-    const auto shown = [](const std::optional<std::string>& bytes) { return Shown(bytes.value_or("(no file)")); };
-    if (!o.error) {
-        if (o.program != o.writer)
-            return Fault(verdict, "saved, but not as the model's writer saves it",
-                         ":\n  program: " + shown(o.program) + "\n  writer:  " + shown(o.writer));
-        if (!loss.what.empty())
-            return Fault(verdict, "saved, though the model's writer lost something", ": " + loss.what);
-        return verdict;
-    }
-    if (*o.error != UnableToWrite(o.path))
-        return Fault(verdict, "refused with another message", ": \"" + *o.error + "\"");
-    if (o.program != o.before)
-        return Fault(verdict, "refused, but the file is not as it was", ":\n  now: " + shown(o.program));
-    // Where a cut took only line ends or blanks, neither the reader nor the line rule sees a loss,
-    // yet the file is not what the writer meant to write: the program, which sees only a file
-    // shorter than its writes made it, may refuse it.
-    // A UTF-16 file of odd length may be refused too: what Windows does with the odd byte is
-    // recorded nowhere, and the model's guess (kept, and written after) decides nothing.
-    const bool oddUtf16 = o.before && o.before->rfind(rules::kUtf16LeMark, 0) == 0 && o.before->size() % 2 == 1;
-    if (loss.what.empty() && o.writer == o.roomyWriter && !oddUtf16)
-        return Fault(verdict, "refused, though the model's writer lost nothing", ":\n  writer: " + shown(o.writer));
-    return verdict;
-}
+const std::string& kPath = proof::kWindowsPath;
 
 // --- The run: the program and the model's writer on one file --------------------------------------
 
@@ -313,7 +112,8 @@ struct Outcome {
     std::optional<std::size_t> cut;
 };
 
-Outcome Observe(const Sample& sample, WindowsVariant variant)
+// With a tape, what the model answered the program's save is recorded on it.
+Outcome Observe(const Sample& sample, WindowsVariant variant, proof::SaveTape* tape = nullptr)
 {
     Outcome run;
     Observed& o = run.observed;
@@ -342,8 +142,12 @@ Outcome Observe(const Sample& sample, WindowsVariant variant)
 
     MemoryFiles files;
     Place(files, o.before);
-    WindowsProfile profile(files, variant);
-    profile.CutWritesAt(run.cut);
+    WindowsProfile model(files, variant);
+    model.CutWritesAt(run.cut);
+    std::optional<proof::RecordingProfile> recording;
+    if (tape)
+        recording.emplace(model, files, kPath);
+    ProfileFunctions& profile = recording ? static_cast<ProfileFunctions&>(*recording) : model;
     try {
         resolution::WriteScreenSize(kPath, o.width, o.height, profile, files);
     } catch (const Exception& e) {
@@ -352,6 +156,8 @@ Outcome Observe(const Sample& sample, WindowsVariant variant)
         o.error = std::string("(not an Exception) ") + e.what();
     }
     o.program = FileIn(files);
+    if (tape)
+        *tape = recording->Tape();
     return run;
 }
 
@@ -360,7 +166,13 @@ Outcome Observe(const Sample& sample, WindowsVariant variant)
 struct Coverage {
     int files = 0, saved = 0, refused = 0, demanded = 0, cuts = 0, resavedOne = 0, resavedBoth = 0,
         blanksRoundEquals = 0, indentedKeys = 0, utf8Mark = 0, utf16 = 0, withNul = 0, duplicateKeys = 0,
-        duplicateSections = 0, laterSectionCuts = 0, duplicateCuts = 0, valueCuts = 0;
+        duplicateSections = 0, laterSectionCuts = 0, duplicateCuts = 0, valueCuts = 0, recorded = 0, notReplayed = 0;
+
+    void CountRecord(bool replays)
+    {
+        ++recorded;
+        notReplayed += !replays;
+    }
 
     void Count(const Sample& sample, const Outcome& run, const Verdict& verdict)
     {
@@ -381,7 +193,7 @@ struct Coverage {
         utf16 += sample.encoding == Encoding::Utf16Le || sample.encoding == Encoding::Utf16Be;
         withNul += sample.HasNul();
         // The cut took the line made for it, and nothing else.
-        const std::vector<std::u16string> had = LinesOf(o.before);
+        const std::vector<std::u16string> had = WindowsLinesOf(o.before);
         const bool lastLineAlone = verdict.lostLines.size() == 1 && !had.empty() && verdict.lostLines[0] == had.back() &&
                                    o.readAfter.width == o.width && o.readAfter.height == o.height;
         laterSectionCuts += sample.lastLine == LastLine::LaterSectionKey && lastLineAlone;
@@ -400,6 +212,8 @@ struct Coverage {
              << ", indented keys " << indentedKeys << ", UTF-8 mark " << utf8Mark << ", UTF-16 " << utf16
              << ", with a NUL " << withNul << ", duplicate keys in [Video] " << duplicateKeys << ", duplicate sections "
              << duplicateSections;
+        if (recorded)
+            line << "; recorded " << recorded << " (not replayed alike " << notReplayed << ")";
         return line.str();
     }
 
@@ -584,7 +398,7 @@ TEST(WindowsDifferentialVerdict, HoldsTheProgramToTheWriterAndItsLosses)
     for (const Row& row : rows) {
         Observed o = base();
         row.change(o);
-        EXPECT_EQ(Judge(o).kind, row.fault) << row.name << ": " << Judge(o).fault.value_or("no fault");
+        EXPECT_EQ(JudgeWindowsSave(o).kind, row.fault) << row.name << ": " << JudgeWindowsSave(o).fault.value_or("no fault");
     }
 }
 
@@ -606,8 +420,9 @@ namespace {
 
 // The files of one variant, up to its first failure; `shownFor` holds the failures shown so far,
 // each once a run, however many variants fail on it alike.
-void SaveInVariant(const WindowsVariant& variant, unsigned first, unsigned files,
-                   std::map<std::string, std::string>& shownFor)
+// Returns what the variant's files covered.
+Coverage SaveInVariant(const WindowsVariant& variant, unsigned first, unsigned files,
+                       std::map<std::string, std::string>& shownFor, proof::RecordWriter* records)
 {
     Coverage coverage;
     bool failed = false;
@@ -618,9 +433,18 @@ void SaveInVariant(const WindowsVariant& variant, unsigned first, unsigned files
         // whole file at every call, which for each of its sections would take seconds.
         if (sample.kind == Kind::Big)
             continue;
-        const Outcome run = Observe(sample, variant);
-        const Verdict verdict = Judge(run.observed);
+        proof::SaveRecord record{variant.Name(),
+                                 "TOLVIMAR_WINDOWS_VARIANT=" + variant.Name() + " TOLVIMAR_WINDOWS_SEED=" + std::to_string(seed) +
+                                     " TOLVIMAR_WINDOWS_FILES=1",
+                                 seed};
+        const Outcome run = Observe(sample, variant, records ? &record.tape : nullptr);
+        const Verdict verdict = JudgeWindowsSave(run.observed);
         coverage.Count(sample, run, verdict);
+        if (records) {
+            record.windows = run.observed;
+            coverage.CountRecord(proof::ReplaysAsRecorded(record));
+            records->Write(record);
+        }
         if (!verdict.fault)
             continue;
         // The first failure of a variant ends its run: the next variant may show another.
@@ -630,7 +454,7 @@ void SaveInVariant(const WindowsVariant& variant, unsigned first, unsigned files
             break;
         }
         bool outOfTime = false;
-        const auto failsAlike = [&](const Sample& s) { return Judge(Observe(s, variant).observed).kind == verdict.kind; };
+        const auto failsAlike = [&](const Sample& s) { return JudgeWindowsSave(Observe(s, variant).observed).kind == verdict.kind; };
         const Sample smallest = proof::Smallest(sample, failsAlike, std::chrono::seconds(10), outOfTime);
         const Outcome again = Observe(smallest, variant);
         const std::string where = variant.Name() + ", file of seed " + std::to_string(seed) + " (TOLVIMAR_WINDOWS_VARIANT=" +
@@ -648,7 +472,7 @@ void SaveInVariant(const WindowsVariant& variant, unsigned first, unsigned files
                       << (outOfTime ? "\n  shrinking ran out of its time; the smallest failing part reached: "
                                     : "\n  its smallest failing part: ")
                       << Shown(smallest.Bytes()) << cutAt(again)
-                      << "\n  which gives: " << Judge(again.observed).fault.value_or("no fault");
+                      << "\n  which gives: " << JudgeWindowsSave(again.observed).fault.value_or("no fault");
     }
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::cout << "windows differential " << variant.Name() << ": seeds from " << first << "; " << coverage.Line() << "; "
@@ -658,6 +482,7 @@ void SaveInVariant(const WindowsVariant& variant, unsigned first, unsigned files
         for (const std::string& empty : coverage.Empty())
             ADD_FAILURE() << variant.Name() << ": no " << empty << " in " << coverage.files << " files: the run proved nothing of them";
     }
+    return coverage;
 }
 
 } // namespace
@@ -673,14 +498,38 @@ TEST(WindowsDifferential, TheSaveIsTheWritersOrARefusalItsLossDemandsInEveryVari
     }
     const char* only = std::getenv("TOLVIMAR_WINDOWS_VARIANT");
     std::map<std::string, std::string> shownFor;
+    // Each save recorded, where asked, for the save's faults to be judged against in a moment.
+    std::optional<proof::RecordWriter> records;
+    if (const std::string where = proof::RecordsFolder(); !where.empty()) {
+        records.emplace(where + "/windows.rec");
+        ASSERT_TRUE(records->Good()) << "records cannot be written in " << where;
+    }
     int variants = 0;
+    Coverage all;
+    std::vector<std::string> short_;
     for (const WindowsVariant& variant : AllWindowsVariants()) {
         if (only && *only && variant.Name() != only)
             continue;
         ++variants;
-        SaveInVariant(variant, first, files, shownFor);
+        const Coverage covered = SaveInVariant(variant, first, files, shownFor, records ? &*records : nullptr);
+        all.files += covered.files, all.saved += covered.saved, all.refused += covered.refused;
+        all.demanded += covered.demanded, all.cuts += covered.cuts;
+        all.recorded += covered.recorded, all.notReplayed += covered.notReplayed;
+        if (!covered.Empty().empty())
+            short_.push_back(variant.Name());
         if (std::getenv("TOLVIMAR_PROFILE_FIRST_FAULT") && ::testing::Test::HasFailure())
             break;
     }
     EXPECT_GT(variants, 0) << "no variant is named \"" << only << "\"";
+    // A record that does not play again as the save went cannot stand in for the model.
+    EXPECT_EQ(all.notReplayed, 0) << "records whose tape does not replay the save as it went";
+    // The variants in one line: what they covered together, and those that met a class nowhere.
+    std::cout << "windows differential: " << variants << " variants, seeds from " << first << ", " << all.files
+              << " files in all: " << all.saved << " saved, " << all.refused << " refused (" << all.demanded
+              << " demanded), full-disk cuts " << all.cuts;
+    if (all.recorded)
+        std::cout << "; recorded " << all.recorded << " (not replayed alike " << all.notReplayed << ")";
+    std::cout << "; variants short of a class: " << (short_.empty() ? std::string("none") : std::to_string(short_.size())) << "\n";
+    for (const std::string& name : short_)
+        std::cout << "windows differential: short of a class: " << name << "\n";
 }

@@ -86,18 +86,10 @@ std::vector<std::u16string> LinesOf(const std::optional<std::string>& file)
     return lines;
 }
 
-std::string ShownFile(const std::optional<std::string>& bytes) { return Shown(bytes.value_or("(no file)")); }
 
 bool ReadsTheNewValues(const ValuesRead& read, const WineObservation& o)
 {
     return read.width == rules::Utf16(o.width) && read.height == rules::Utf16(o.height);
-}
-
-WineVerdict Fault(WineVerdict verdict, const std::string& kind, const std::string& detail)
-{
-    verdict.kind = kind;
-    verdict.fault = kind + detail;
-    return verdict;
 }
 
 // What the platform's writer lost with room to write: a new value its reader does not read, an
@@ -150,11 +142,7 @@ WineVerdict JudgeWineSave(const WineObservation& o)
             if (!o.error)
                 return Fault(verdict, "saved on a full disk, where the platform's writer lost part of the file",
                              "\n  program:  " + ShownFile(o.program) + "\n  platform on a full disk: " + ShownFile(o.platformFull));
-            if (*o.error != UnableToWrite(o.path))
-                return Fault(verdict, "refused with another message", ": \"" + *o.error + "\"");
-            if (!refusedAsItWas)
-                return Fault(verdict, "refused, but the file is not as it was", ":\n  now: " + ShownFile(o.program));
-            return verdict;
+            return RefusalFault(verdict, *o.error, o.path, o.program, o.before).value_or(verdict);
         }
         if (o.platformFull != o.platform) {
             // Line ends cut: saved as the writer left it, or refused with every byte kept.
@@ -190,10 +178,8 @@ WineVerdict JudgeWineSave(const WineObservation& o)
             return Fault(verdict, "saved, though the platform's writer lost something", ": " + loss);
         return verdict;
     }
-    if (*o.error != UnableToWrite(o.path))
-        return Fault(verdict, "refused with another message", ": \"" + *o.error + "\"");
-    if (o.program != o.before)
-        return Fault(verdict, "refused, but the file is not as it was", ":\n  now: " + ShownFile(o.program));
+    if (auto fault = RefusalFault(verdict, *o.error, o.path, o.program, o.before))
+        return *fault;
     if (loss.empty() && !o.oddUtf16)
         return Fault(verdict, "refused, though the platform's writer lost nothing and saved", ":\n  " + ShownFile(o.platform));
     return verdict;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "FileGenerator.h"
+#include "Verdict.h"
 
 #include <optional>
 #include <string>
@@ -44,12 +45,7 @@ struct WineObservation {
     bool videoDuplicateLast = false;      // the cut was sized to take a later duplicate in [Video]
 };
 
-struct WineVerdict {
-    std::optional<std::string> fault;
-    std::string kind; // of the fault: the shrinker keeps this one
-    bool saved = false, demanded = false, cut = false;
-    bool duplicateCut = false; // the cut took a later duplicate of a key in [Video] alone
-};
+using WineVerdict = Verdict;
 
 WineVerdict JudgeWineSave(const WineObservation& o);
 

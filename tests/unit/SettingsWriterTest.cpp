@@ -1,4 +1,5 @@
 #include "MemoryFiles.h"
+#include "WineProfile.h"
 #include "WindowsProfile.h"
 #include "SettingsWriter.h"
 #include "SysUtils.h"
@@ -49,9 +50,9 @@ std::optional<std::string> Save(MemoryFiles& files, ProfileFunctions& profile, c
 
 // Passes each write on to the model of the profile functions, after noting it; `mangle` may then
 // spoil it.
-class NotingWriter final : public MemoryProfile {
+class NotingWriter final : public WineProfile {
 public:
-    using MemoryProfile::MemoryProfile;
+    using WineProfile::WineProfile;
     std::vector<std::string> calls;
     std::function<bool(MemoryFiles&, int call, bool result)> mangle;
 
@@ -59,7 +60,7 @@ public:
                      const std::string& fileName) override
     {
         calls.push_back(section + "|" + key + "|" + value + "|" + fileName);
-        const bool result = MemoryProfile::WriteString(section, key, value, fileName);
+        const bool result = WineProfile::WriteString(section, key, value, fileName);
         return mangle ? mangle(files_, static_cast<int>(calls.size()), result) : result;
     }
 };
@@ -95,7 +96,7 @@ TEST(WriteScreenSize, TheRewriteLeavesNoBlankBehind)
 {
     MemoryFiles files;
     files.files[kPath] = "\t[\x1AVideo\v]\f\r\n \x1A\r\n\vScreenWidth\x1A=\f800\t\r\n\fGameSpeed \t= 2\x1A\r\n";
-    MemoryProfile profile(files);
+    WineProfile profile(files);
     EXPECT_EQ(Save(files, profile), std::nullopt);
     EXPECT_EQ(files.files[kPath], "[Video]\r\nScreenWidth=1600\r\nGameSpeed=2\r\nScreenHeight=1024\r\n");
 }
@@ -161,7 +162,7 @@ TEST(WriteScreenSize, AMissingFolderIsReportedAndLeftMissing)
 {
     MemoryFiles files;
     files.folders.clear();
-    MemoryProfile profile(files);
+    WineProfile profile(files);
     EXPECT_EQ(Save(files, profile), kFailure);
     EXPECT_TRUE(files.files.empty());
 }
@@ -180,7 +181,7 @@ TEST(WriteScreenSize, EveryFailingFileOperationLeavesTheOldFileOrTheNewAndIsRepo
         if (existed)
             clean.files[kPath] = *start;
         const auto before = clean.files;
-        MemoryProfile cleanProfile(clean);
+        WineProfile cleanProfile(clean);
         ASSERT_EQ(Save(clean, cleanProfile), std::nullopt);
         const auto saved = clean.files;
         const int operations = clean.Calls();
@@ -194,7 +195,7 @@ TEST(WriteScreenSize, EveryFailingFileOperationLeavesTheOldFileOrTheNewAndIsRepo
                                                     << (persistent ? " from then on" : " once"));
                     MemoryFiles files;
                     files.files = before;
-                    MemoryProfile profile(files);
+                    WineProfile profile(files);
                     files.Inject(at, kind, persistent);
                     const std::optional<std::string> error = Save(files, profile);
                     if (!error) {
@@ -315,7 +316,7 @@ TEST(WriteScreenSize, AnEntryTheReaderGaveThatTheRewriteLosesIsRefused)
         SCOPED_TRACE(row.what);
         MemoryFiles files;
         files.files[kPath] = row.bytes;
-        MemoryProfile profile(files);
+        WineProfile profile(files);
         EXPECT_EQ(Save(files, profile), kFailure);
         EXPECT_EQ(files.files[kPath], row.bytes);
     }
@@ -389,7 +390,7 @@ std::string SavedByTheProfileFunctionsAlone(const std::string& bytes, bool reads
 {
     MemoryFiles files;
     files.files[kPath] = bytes;
-    MemoryProfile profile(files, readsUtf8Mark);
+    WineProfile profile(files, readsUtf8Mark);
     EXPECT_TRUE(profile.WriteString("Video", "ScreenWidth", "1600", kPath));
     EXPECT_TRUE(profile.WriteString("Video", "ScreenHeight", "1024", kPath));
     return files.files[kPath];
@@ -424,7 +425,7 @@ TEST_P(WriteScreenSizeShapesRewritten, IsSavedAsTheProfileFunctionsSaveIt)
         SCOPED_TRACE(readsUtf8Mark ? "UTF-8 mark read" : "UTF-8 mark not read");
         MemoryFiles files;
         files.files[kPath] = bytes;
-        MemoryProfile profile(files, readsUtf8Mark);
+        WineProfile profile(files, readsUtf8Mark);
         EXPECT_EQ(Save(files, profile), std::nullopt);
         EXPECT_EQ(files.files[kPath], SavedByTheProfileFunctionsAlone(bytes, readsUtf8Mark));
         EXPECT_EQ(profile.ReadString("Video", "ScreenWidth", "", kPath), "1600");
@@ -441,12 +442,12 @@ TEST_P(WriteScreenSizeShapesRewritten, ReSavesOfOneValueOrBothAreSavedAsTheProfi
         SCOPED_TRACE(std::string("saved at ") + width + "x" + height);
         MemoryFiles alone;
         alone.files[kPath] = bytes;
-        MemoryProfile writer(alone);
+        WineProfile writer(alone);
         writer.WriteString("Video", "ScreenWidth", width, kPath);
         writer.WriteString("Video", "ScreenHeight", height, kPath);
         MemoryFiles files;
         files.files[kPath] = bytes;
-        MemoryProfile profile(files);
+        WineProfile profile(files);
         EXPECT_EQ(Save(files, profile, width, height), std::nullopt);
         EXPECT_EQ(files.files[kPath], alone.files[kPath]);
     }

@@ -1,0 +1,352 @@
+#include "Records.h"
+
+#include "TextRules.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+namespace proof {
+
+namespace {
+
+constexpr char kMagic[] = "tolvimar records 1\n";
+constexpr std::size_t kShared = 64; // texts this long or longer are kept once
+
+std::uint64_t Fingerprint(std::string_view text)
+{
+    std::uint64_t hash = 14695981039346656037ull; // FNV-1a, and the length
+    for (unsigned char c : text)
+        hash = (hash ^ c) * 1099511628211ull;
+    return hash ^ (static_cast<std::uint64_t>(text.size()) * 0x9E3779B97F4A7C15ull);
+}
+
+} // namespace
+
+// A record's fields in order, each a tagged length and its bytes, or a shared text's number.
+class RecordOut {
+public:
+    explicit RecordOut(RecordWriter& writer) : writer_(writer) {}
+    std::string bytes;
+
+    void Number(std::uint64_t n)
+    {
+        do {
+            bytes += static_cast<char>((n & 0x7F) | (n > 0x7F ? 0x80 : 0));
+            n >>= 7;
+        } while (n);
+    }
+    void Put(bool b) { Number(b); }
+    void Put(int n) { Number(static_cast<std::uint32_t>(n)); }
+    void Put(unsigned n) { Number(n); }
+    void Put(const std::string& text)
+    {
+        if (text.size() >= kShared) {
+            Number(1);
+            Number(writer_.Blob(text));
+        } else {
+            Number(0);
+            Number(text.size());
+            bytes += text;
+        }
+    }
+    void Put(const std::u16string& text) { Put(rules::Utf16Bytes(text)); }
+    template <class T>
+    void Put(const std::optional<T>& value)
+    {
+        Put(value.has_value());
+        if (value)
+            Put(*value);
+    }
+    template <class T>
+    void Put(const std::vector<T>& values)
+    {
+        Number(values.size());
+        for (const T& value : values)
+            Put(value);
+    }
+    template <class A, class B>
+    void Put(const std::pair<A, B>& pair)
+    {
+        Put(pair.first);
+        Put(pair.second);
+    }
+    template <class E>
+    requires std::is_enum_v<E>
+    void Put(E e) { Number(static_cast<std::uint64_t>(e)); }
+
+    void Put(const TapeCall& c)
+    {
+        Put(c.op), Put(c.section), Put(c.key), Put(c.value), Put(c.before), Put(c.after), Put(c.done), Put(c.text), Put(c.list);
+    }
+    void Put(const SaveTape& t) { Put(t.states), Put(t.calls), Put(t.readsUtf8Mark), Put(t.rewritesWholeFile); }
+    void Put(const ValuesRead& v) { Put(v.width), Put(v.height); }
+    void Put(const WineObservation& o)
+    {
+        Put(o.path), Put(o.width), Put(o.height), Put(o.resaved), Put(o.before), Put(o.program), Put(o.error),
+            Put(o.platform), Put(o.rounds), Put(o.rewritten), Put(o.readBefore), Put(o.readAfter), Put(o.platformRead),
+            Put(o.oddUtf16), Put(o.programRead), Put(o.fullDisk), Put(o.platformFull), Put(o.platformFullRead),
+            Put(o.videoDuplicateLast);
+    }
+    void Put(const WindowsReading& r) { Put(r.sections), Put(r.width), Put(r.height); }
+    void Put(const WindowsObservation& o)
+    {
+        Put(o.path), Put(o.width), Put(o.height), Put(o.before), Put(o.writer), Put(o.roomyWriter), Put(o.readBefore),
+            Put(o.readAfter), Put(o.error), Put(o.program);
+    }
+    void Put(const SaveRecord& r) { Put(r.source), Put(r.replay), Put(r.seed), Put(r.tape), Put(r.wine), Put(r.windows); }
+
+private:
+    RecordWriter& writer_;
+};
+
+namespace {
+
+class RecordIn {
+public:
+    RecordIn(std::string_view bytes, const std::vector<std::string>& blobs) : bytes_(bytes), blobs_(blobs) {}
+    bool good = true;
+
+    std::uint64_t Number()
+    {
+        std::uint64_t n = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            if (bytes_.empty()) {
+                good = false;
+                return 0;
+            }
+            const auto c = static_cast<unsigned char>(bytes_.front());
+            bytes_.remove_prefix(1);
+            n |= static_cast<std::uint64_t>(c & 0x7F) << shift;
+            if (!(c & 0x80))
+                return n;
+        }
+        good = false;
+        return 0;
+    }
+    void Get(bool& b) { b = Number() != 0; }
+    void Get(int& n) { n = static_cast<int>(static_cast<std::uint32_t>(Number())); }
+    void Get(unsigned& n) { n = static_cast<unsigned>(Number()); }
+    void Get(std::string& text)
+    {
+        if (Number() == 1) {
+            const std::uint64_t id = Number();
+            if (id < blobs_.size())
+                text = blobs_[id];
+            else
+                good = false;
+            return;
+        }
+        const std::uint64_t size = Number();
+        if (size > bytes_.size()) {
+            good = false;
+            return;
+        }
+        text.assign(bytes_.substr(0, size));
+        bytes_.remove_prefix(size);
+    }
+    void Get(std::u16string& text)
+    {
+        std::string bytes;
+        Get(bytes);
+        text = rules::Utf16Units(bytes);
+    }
+    template <class T>
+    void Get(std::optional<T>& value)
+    {
+        bool has = false;
+        Get(has);
+        value.reset();
+        if (has)
+            Get(value.emplace());
+    }
+    template <class T>
+    void Get(std::vector<T>& values)
+    {
+        const std::uint64_t size = Number();
+        values.clear();
+        for (std::uint64_t i = 0; i < size && good; ++i)
+            Get(values.emplace_back());
+    }
+    template <class A, class B>
+    void Get(std::pair<A, B>& pair)
+    {
+        Get(pair.first);
+        Get(pair.second);
+    }
+    template <class E>
+    requires std::is_enum_v<E>
+    void Get(E& e) { e = static_cast<E>(Number()); }
+
+    void Get(TapeCall& c)
+    {
+        Get(c.op), Get(c.section), Get(c.key), Get(c.value), Get(c.before), Get(c.after), Get(c.done), Get(c.text), Get(c.list);
+    }
+    void Get(SaveTape& t) { Get(t.states), Get(t.calls), Get(t.readsUtf8Mark), Get(t.rewritesWholeFile); }
+    void Get(ValuesRead& v) { Get(v.width), Get(v.height); }
+    void Get(WineObservation& o)
+    {
+        Get(o.path), Get(o.width), Get(o.height), Get(o.resaved), Get(o.before), Get(o.program), Get(o.error),
+            Get(o.platform), Get(o.rounds), Get(o.rewritten), Get(o.readBefore), Get(o.readAfter), Get(o.platformRead),
+            Get(o.oddUtf16), Get(o.programRead), Get(o.fullDisk), Get(o.platformFull), Get(o.platformFullRead),
+            Get(o.videoDuplicateLast);
+    }
+    void Get(WindowsReading& r) { Get(r.sections), Get(r.width), Get(r.height); }
+    void Get(WindowsObservation& o)
+    {
+        Get(o.path), Get(o.width), Get(o.height), Get(o.before), Get(o.writer), Get(o.roomyWriter), Get(o.readBefore),
+            Get(o.readAfter), Get(o.error), Get(o.program);
+    }
+    void Get(SaveRecord& r) { Get(r.source), Get(r.replay), Get(r.seed), Get(r.tape), Get(r.wine), Get(r.windows); }
+
+private:
+    std::string_view bytes_;
+    const std::vector<std::string>& blobs_;
+};
+
+void Chunk(std::ofstream& out, char kind, std::string_view bytes)
+{
+    const auto size = static_cast<std::uint32_t>(bytes.size());
+    char head[5] = {kind, static_cast<char>(size), static_cast<char>(size >> 8), static_cast<char>(size >> 16),
+                    static_cast<char>(size >> 24)};
+    out.write(head, 5);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The key reader's value in the file as the tape holds it, where the save asked it there.
+std::optional<std::string> ReadOnTape(const SaveTape& tape, const std::optional<std::string>& file, const char* key)
+{
+    const int state = tape.StateOf(file);
+    for (const TapeCall& call : tape.calls) {
+        if (call.op == TapeCall::Op::Read && call.before == state && call.section == "Video" && call.key == key)
+            return call.text;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+RecordWriter::RecordWriter(const std::string& path) : out_(path, std::ios::binary | std::ios::trunc)
+{
+    out_.write(kMagic, sizeof kMagic - 1);
+}
+
+std::uint32_t RecordWriter::Blob(const std::string& text)
+{
+    const auto [at, added] = blobs_.try_emplace(Fingerprint(text), static_cast<std::uint32_t>(blobs_.size()));
+    if (added)
+        Chunk(out_, 'B', text);
+    return at->second;
+}
+
+void RecordWriter::Write(const SaveRecord& record)
+{
+    RecordOut fields(*this);
+    fields.Put(record);
+    Chunk(out_, 'R', fields.bytes);
+}
+
+void RecordWriter::Forget()
+{
+    blobs_.clear();
+    Chunk(out_, 'F', "");
+}
+
+RecordReader::RecordReader(const std::string& path) : in_(path, std::ios::binary)
+{
+    std::string magic(sizeof kMagic - 1, '\0');
+    good_ = in_.read(magic.data(), static_cast<std::streamsize>(magic.size())) && magic == kMagic;
+}
+
+bool RecordReader::Next(SaveRecord& record, bool decode)
+{
+    while (good_) {
+        unsigned char head[5];
+        if (!in_.read(reinterpret_cast<char*>(head), 5)) {
+            good_ = in_.gcount() == 0; // the end, unless it ends inside a chunk's head
+            return false;
+        }
+        const std::uint32_t size = head[1] | head[2] << 8 | head[3] << 16 | static_cast<std::uint32_t>(head[4]) << 24;
+        std::string bytes(size, '\0');
+        if (!in_.read(bytes.data(), size)) {
+            good_ = false;
+            return false;
+        }
+        switch (head[0]) {
+        case 'B':
+            blobs_.push_back(std::move(bytes));
+            break;
+        case 'F':
+            blobs_.clear();
+            break;
+        case 'R': {
+            if (!decode)
+                return true;
+            RecordIn fields(bytes, blobs_);
+            record = SaveRecord();
+            fields.Get(record);
+            good_ = fields.good;
+            return good_;
+        }
+        default:
+            good_ = false;
+        }
+    }
+    return false;
+}
+
+std::string RecordsFolder()
+{
+    const char* folder = std::getenv("TOLVIMAR_RECORDS");
+    if (!folder || !*folder)
+        return "";
+#ifdef _WIN32
+    if (*folder == '/')
+        return std::string("Z:") + folder;
+#endif
+    return folder;
+}
+
+bool WriteOneRecord(const std::string& path, const SaveRecord& record)
+{
+    RecordWriter writer(path);
+    writer.Write(record);
+    return writer.Good();
+}
+
+Verdict JudgeRecord(const SaveRecord& record, bool& unanswered)
+{
+    if (record.wine) {
+        WineObservation o = *record.wine;
+        const Replayed replayed = ReplaySave(record.tape, o.path, o.width, o.height);
+        unanswered = replayed.unanswered;
+        o.program = replayed.file;
+        o.error = replayed.error;
+        if (o.oddUtf16 && !o.error) {
+            o.programRead = {rules::Utf16(ReadOnTape(record.tape, o.program, "ScreenWidth").value_or("?")),
+                             rules::Utf16(ReadOnTape(record.tape, o.program, "ScreenHeight").value_or("?"))};
+        }
+        return JudgeWineSave(o);
+    }
+    WindowsObservation o = record.windows.value_or(WindowsObservation());
+    const Replayed replayed = ReplaySave(record.tape, o.path, o.width, o.height);
+    unanswered = replayed.unanswered;
+    o.program = replayed.file;
+    o.error = replayed.error;
+    return JudgeWindowsSave(o);
+}
+
+bool ReplaysAsRecorded(const SaveRecord& record)
+{
+    const std::string& path = record.wine ? record.wine->path : record.windows->path;
+    const std::string& width = record.wine ? record.wine->width : record.windows->width;
+    const std::string& height = record.wine ? record.wine->height : record.windows->height;
+    const Replayed replayed = ReplaySave(record.tape, path, width, height);
+    if (replayed.unanswered)
+        return false;
+    return record.wine ? replayed.file == record.wine->program && replayed.error == record.wine->error
+                       : replayed.file == record.windows->program && replayed.error == record.windows->error;
+}
+
+} // namespace proof
