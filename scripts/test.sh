@@ -3,9 +3,10 @@
 #   the native unit tests, and again with AddressSanitizer and UndefinedBehaviorSanitizer;
 #   the reproducibility of the release and the check of what the program imports;
 #   the unit suite built for 64-bit Windows and run by this machine's own wine64, with its
-#   generated files (10,000, from a seed the commit gives), and the save check's own faults,
-#   each of which those files must catch, and beside them the fuzzers on the file reader and the
-#   save, for a minute;
+#   generated files (10,000, from a seed the commit gives), each save recorded; then the save
+#   check's own faults, each of which the records of those saves and of the native saves against
+#   the Windows model must catch, judged natively, and beside them the fuzzers on the file reader
+#   and the save, for a minute;
 #   on the 32-bit tolvimar.exe that ships, under Wine and a virtual display, as an ordinary user:
 #   the unit suite (with fewer generated files) and the end-to-end suite at 96 and 120 dpi. Where
 #   the kernel runs no 32-bit programs they run on two emulated machines side by side, for two
@@ -26,14 +27,19 @@ stage() { # NAME COMMAND...
   echo "test: --- $name: $((SECONDS - start)) s"
 }
 
-# The line each run of the generated files prints of what it covered.
+# The lines each run of the generated files prints of what it covered: against the platform, and
+# against the variants of the Windows model (one line for them all, and one for each that is short).
 coverage() { # LOG WHERE
-  grep -h 'profile differential:' "$1" | tr -d '\r' | sed -E 's/^[0-9]+: //' |
+  grep -hE '(profile|windows) differential:' "$1" | tr -d '\r' | sed -E 's/^[0-9]+: //' |
     while IFS= read -r line; do echo "test: $2: $line"; done
+}
+native_suite() {
+  cmake --workflow --preset native
+  coverage build/native/Testing/Temporary/LastTest.log native
 }
 
 stage "set-up" bash scripts/setup/install.sh
-stage "native unit tests" cmake --workflow --preset native
+stage "native unit tests" native_suite
 stage "native unit tests, sanitized" cmake --workflow --preset native-sanitized
 stage "reproducible release" bash tests/reproducible.sh
 windows_build() {
@@ -97,12 +103,13 @@ wines() { # MACHINE...
 wine64_suite() {
   cmake --preset windows64 >/dev/null
   cmake --build --preset windows64
+  rm -rf build/windows64/records # this run's saves are recorded anew there
   ctest --preset windows64 -j2
   coverage build/windows64/Testing/Temporary/LastTest.log "64-bit, $(wine --version)"
 }
 stage "64-bit unit suite under this machine's wine64" wine64_suite
-# The fuzzers keep one core busy for their minute, and the faults' runs mostly one: so they run
-# side by side, the fuzzers' output printed after the faults'.
+# The fuzzers keep one core busy for their minute, and the faults' judging the other, mostly: so
+# they run side by side, the fuzzers' output printed after the faults'.
 faults_and_fuzzers() {
   local faults=0 fuzzers=0 pid
   mkdir -p build/fuzz

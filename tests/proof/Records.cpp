@@ -247,9 +247,20 @@ void RecordWriter::Write(const SaveRecord& record)
     Chunk(out_, 'R', fields.bytes);
 }
 
+bool RecordWriter::WriteUnlessAlike(const SaveRecord& record)
+{
+    RecordOut what(*this);
+    what.Put(record.tape), what.Put(record.wine), what.Put(record.windows);
+    if (!written_.insert(Fingerprint(what.bytes)).second)
+        return false;
+    Write(record);
+    return true;
+}
+
 void RecordWriter::Forget()
 {
     blobs_.clear();
+    written_.clear();
     Chunk(out_, 'F', "");
 }
 

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,10 @@ public:
     explicit RecordWriter(const std::string& path);
     bool Good() const { return out_.good(); }
     void Write(const SaveRecord& record);
+    // Writes the record unless one written before holds the same tape and observation (another
+    // variant of the model that did alike): judged alike, it would only cost time. False where
+    // it was left out.
+    bool WriteUnlessAlike(const SaveRecord& record);
     // Texts written so far are not shared with later records: a reader may let them go.
     void Forget();
 
@@ -58,6 +63,7 @@ private:
     std::uint32_t Blob(const std::string& text);
     std::ofstream out_;
     std::unordered_map<std::uint64_t, std::uint32_t> blobs_;
+    std::unordered_set<std::uint64_t> written_;
 };
 
 class RecordReader {

@@ -1,6 +1,8 @@
 // The verdict on a save against Wine, on observations written out by hand: each way it can go.
 #include "WineVerdict.h"
 
+#include "Rows.h"
+
 #include "IniFiles.h"
 #include "TextRules.h"
 
@@ -169,19 +171,25 @@ const Row kRows[] = {
      [](WineObservation& o) { OnAFullDisk(o, kVideo1024.substr(0, kVideo1024.size() - 2)); }, kEndsCut, false},
 };
 
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+
 } // namespace
 
-TEST(WineVerdict, HoldsTheProgramToTheWriterAndItsLosses)
+class WineVerdictRows : public ::testing::TestWithParam<Row> {};
+
+TEST_P(WineVerdictRows, HoldsTheProgramToTheWriterAndItsLosses)
 {
-    for (const Row& row : kRows) {
-        WineObservation o = Saved();
-        row.change(o);
-        const proof::WineVerdict verdict = JudgeWineSave(o);
-        EXPECT_EQ(verdict.kind, row.fault) << row.name << ": " << verdict.fault.value_or("no fault");
-        EXPECT_EQ(verdict.demanded, row.demanded) << row.name;
-        EXPECT_EQ(verdict.saved, !o.error) << row.name;
-    }
+    const Row& row = GetParam();
+    WineObservation o = Saved();
+    row.change(o);
+    const proof::WineVerdict verdict = JudgeWineSave(o);
+    EXPECT_EQ(verdict.kind, row.fault) << row.name << ": " << verdict.fault.value_or("no fault");
+    EXPECT_EQ(verdict.demanded, row.demanded) << row.name;
+    EXPECT_EQ(verdict.saved, !o.error) << row.name;
 }
+
+INSTANTIATE_TEST_SUITE_P(WineVerdict, WineVerdictRows, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<Row>& info) { return proof::RowName(info.param.name); });
 
 // A cut counts as one where the writer lost a line or a value on the full disk, and as one of a
 // later duplicate in [Video] where that line, made last for it, went alone.
