@@ -13,6 +13,7 @@
 //
 //   TOLVIMAR_MODEL_FILES  how many files (default: TOLVIMAR_MODEL_FILES_DEFAULT)
 //   TOLVIMAR_MODEL_SEED   the first file's seed (default: TOLVIMAR_COMMIT_SEED, else 1)
+#include "Driver.h"
 #include "FileGenerator.h"
 #include "Files.h"
 #include "MemoryFiles.h"
@@ -171,13 +172,13 @@ std::string FileShown(const Sample& sample)
 
 TEST(ModelDifferential, TheModelWritesAndReadsAsWineDoes)
 {
-    unsigned files = 0, first = 0;
+    proof::Seeds seeds;
     try {
-        files = proof::NumberFromEnvironment("TOLVIMAR_MODEL_FILES", TOLVIMAR_MODEL_FILES_DEFAULT);
-        first = proof::NumberFromEnvironment("TOLVIMAR_MODEL_SEED", proof::NumberFromEnvironment("TOLVIMAR_COMMIT_SEED", 1));
+        seeds = proof::SeedsFromEnvironment("TOLVIMAR_MODEL", TOLVIMAR_MODEL_FILES_DEFAULT);
     } catch (const std::invalid_argument& e) {
         FAIL() << e.what();
     }
+    const unsigned files = seeds.files, first = seeds.first;
     const std::string folder = proof::ScratchFolder("tolvimar-model");
     ASSERT_FALSE(folder.empty()) << "no folder of its own in the temporary folder";
 

@@ -18,6 +18,7 @@
 // Each failure names its own seed; the files of tests/proof/once-failed run every time. The files
 // come from tests/proof/FileGenerator.h, the observation from PlatformRunner.h, the verdict from
 // WineVerdict.h.
+#include "Driver.h"
 #include "FileGenerator.h"
 #include "PlatformRunner.h"
 #include "Records.h"
@@ -208,14 +209,9 @@ struct Case {
 
 TEST(ProfileDifferential, TheSaveIsThePlatformsOrARefusalThePlatformDemands)
 {
-    unsigned files = 0, first = 0, shard = 0, shards = 1;
+    proof::Seeds seeds;
     try {
-        files = proof::NumberFromEnvironment("TOLVIMAR_PROFILE_FILES", TOLVIMAR_PROFILE_FILES_DEFAULT);
-        first = proof::NumberFromEnvironment("TOLVIMAR_PROFILE_SEED", proof::NumberFromEnvironment("TOLVIMAR_COMMIT_SEED", 1));
-        if (const char* text = std::getenv("TOLVIMAR_PROFILE_SHARD"); text && *text) {
-            if (std::sscanf(text, "%u/%u", &shard, &shards) != 2 || shards == 0 || shard >= shards)
-                throw std::invalid_argument(std::string("TOLVIMAR_PROFILE_SHARD is not i/n: \"") + text + "\"");
-        }
+        seeds = proof::SeedsFromEnvironment("TOLVIMAR_PROFILE", TOLVIMAR_PROFILE_FILES_DEFAULT, true);
     } catch (const std::invalid_argument& e) {
         FAIL() << e.what();
     }
@@ -225,11 +221,11 @@ TEST(ProfileDifferential, TheSaveIsThePlatformsOrARefusalThePlatformDemands)
 
     // Each shard a run of seeds of its own, so that each meets every kind of file.
     std::vector<Case> cases;
-    for (unsigned i = files / shards * shard; i < (shard + 1 == shards ? files : files / shards * (shard + 1)); ++i)
-        cases.push_back({proof::Generator(first + i).Next(first + i), std::nullopt,
-                         "TOLVIMAR_PROFILE_SEED=" + std::to_string(first + i) + " TOLVIMAR_PROFILE_FILES=1"});
+    for (unsigned seed = seeds.Begin(); seed < seeds.End(); ++seed)
+        cases.push_back({proof::Generator(seed).Next(seed), std::nullopt,
+                         "TOLVIMAR_PROFILE_SEED=" + std::to_string(seed) + " TOLVIMAR_PROFILE_FILES=1"});
     const std::size_t ownSeeds = cases.size();
-    if (shard == 0) {
+    if (seeds.shard == 0) {
         std::map<std::string, std::string> stored = proof::OnceFailedFiles();
         for (const OnceFailed& once : kOnceFailed) {
             const auto found = stored.find(once.file);
@@ -249,7 +245,7 @@ TEST(ProfileDifferential, TheSaveIsThePlatformsOrARefusalThePlatformDemands)
     // Each save recorded, where asked, for the save's faults to be judged against natively.
     std::optional<proof::RecordWriter> records;
     if (const std::string where = proof::RecordsFolder(); !where.empty()) {
-        records.emplace(where + "/wine-shard" + std::to_string(shard) + ".rec");
+        records.emplace(where + "/wine-shard" + std::to_string(seeds.shard) + ".rec");
         ASSERT_TRUE(records->Good()) << "records cannot be written in " << where;
     }
     proof::PlatformRunner runner(folder, disk);
@@ -275,24 +271,18 @@ TEST(ProfileDifferential, TheSaveIsThePlatformsOrARefusalThePlatformDemands)
         if (!verdict.fault)
             continue;
         ++failures;
-        if (std::getenv("TOLVIMAR_PROFILE_FIRST_FAULT")) { // enough to show a fault is caught
-            ADD_FAILURE() << "file of seed " << run.sample.seed << ": " << *verdict.fault;
+        ADD_FAILURE() << proof::FailureShown(
+            "file of seed " + std::to_string(run.sample.seed) + " (" + run.replay + ")", *verdict.fault, run.sample,
+            [&](const Sample& without) { return judge(without, run.size).kind == verdict.kind; },
+            [&](const Sample& smallest) { return "\n  which gives: " + judge(smallest, run.size).fault.value_or("no fault"); },
+            std::chrono::seconds(90));
+        if (proof::FirstFaultOnly())
             break;
-        }
-        // The failing sample with as many of its lines taken away as keep it failing alike.
-        bool outOfTime = false;
-        const Sample smallest = proof::Smallest(
-            run.sample, [&](const Sample& without) { return judge(without, run.size).kind == verdict.kind; },
-            std::chrono::seconds(90), outOfTime);
-        ADD_FAILURE() << "file of seed " << run.sample.seed << " (" << run.replay << "): " << *verdict.fault << "\n  the file: " << Shown(run.sample.Bytes())
-                      << (outOfTime ? "\n  shrinking ran out of its 90 s; the smallest failing part reached: "
-                                    : "\n  its smallest failing part: ")
-                      << Shown(smallest.Bytes()) << "\n  which gives: " << judge(smallest, run.size).fault.value_or("no fault");
     }
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::cout << "profile differential: "
               << (ownSeeds == 0 ? std::string("no seeds of its own")
-                                : "seeds " + std::to_string(first + files / shards * shard) + " to " +
+                                : "seeds " + std::to_string(seeds.Begin()) + " to " +
                                       std::to_string(cases[ownSeeds - 1].sample.seed))
               << " and " << cases.size() - ownSeeds << " that once failed; " << coverage.Line() << "; " << seconds << " s\n";
     if (!disk.Here())

@@ -11,6 +11,7 @@
 //   TOLVIMAR_WINDOWS_SEED   the first file's seed (default: TOLVIMAR_COMMIT_SEED, else 1)
 //   TOLVIMAR_WINDOWS_VARIANT  the name of the one variant to run (default: all)
 //   TOLVIMAR_PROFILE_FIRST_FAULT  set: stop at the first fault, without shrinking it
+#include "Driver.h"
 #include "FileGenerator.h"
 #include "IniFiles.h"
 #include "MemoryFiles.h"
@@ -281,30 +282,24 @@ Coverage SaveInVariant(const WindowsVariant& variant, unsigned first, unsigned f
             continue;
         // The first failure of a variant ends its run: the next variant may show another.
         failed = true;
-        if (std::getenv("TOLVIMAR_PROFILE_FIRST_FAULT")) { // enough to show a fault is caught
-            ADD_FAILURE() << variant.Name() << ", file of seed " << seed << ": " << *verdict.fault;
-            break;
-        }
-        bool outOfTime = false;
-        const auto failsAlike = [&](const Sample& s) { return JudgeWindowsSave(Observe(s, variant).observed).kind == verdict.kind; };
-        const Sample smallest = proof::Smallest(sample, failsAlike, std::chrono::seconds(10), outOfTime);
-        const Outcome again = Observe(smallest, variant);
-        const std::string where = variant.Name() + ", file of seed " + std::to_string(seed) + " (TOLVIMAR_WINDOWS_VARIANT=" +
-                                  variant.Name() + " TOLVIMAR_WINDOWS_SEED=" + std::to_string(seed) +
-                                  " TOLVIMAR_WINDOWS_FILES=1)";
+        const std::string where = variant.Name() + ", file of seed " + std::to_string(seed) + " (" + record.replay + ")";
         const auto cutAt = [](const Outcome& o) { return o.cut ? ", writes cut at " + std::to_string(*o.cut) + " bytes" : std::string(); };
-        const std::string shown = verdict.kind + "\n" + smallest.Bytes() + cutAt(again);
-        if (const auto before = shownFor.find(shown); before != shownFor.end()) {
+        std::string shown; // the failure as shown, to show it once a run however many variants fail on it alike
+        const std::string failure = proof::FailureShown(
+            where + ", saved at " + run.observed.width + "x" + run.observed.height + cutAt(run), *verdict.fault, sample,
+            [&](const Sample& s) { return JudgeWindowsSave(Observe(s, variant).observed).kind == verdict.kind; },
+            [&](const Sample& smallest) {
+                const Outcome again = Observe(smallest, variant);
+                shown = verdict.kind + "\n" + smallest.Bytes() + cutAt(again);
+                return cutAt(again) + "\n  which gives: " + JudgeWindowsSave(again.observed).fault.value_or("no fault");
+            },
+            std::chrono::seconds(10));
+        if (const auto before = shownFor.find(shown); !shown.empty() && before != shownFor.end()) {
             ADD_FAILURE() << where << ": " << verdict.kind << ", as " << before->second << " shows";
             continue;
         }
         shownFor[shown] = where;
-        ADD_FAILURE() << where << ", saved at " << run.observed.width << "x" << run.observed.height << cutAt(run) << ": "
-                      << *verdict.fault << "\n  the file: " << Shown(sample.Bytes())
-                      << (outOfTime ? "\n  shrinking ran out of its time; the smallest failing part reached: "
-                                    : "\n  its smallest failing part: ")
-                      << Shown(smallest.Bytes()) << cutAt(again)
-                      << "\n  which gives: " << JudgeWindowsSave(again.observed).fault.value_or("no fault");
+        ADD_FAILURE() << failure;
     }
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::cout << "windows differential " << variant.Name() << ": seeds from " << first << "; " << coverage.Line() << "; "
@@ -321,10 +316,9 @@ Coverage SaveInVariant(const WindowsVariant& variant, unsigned first, unsigned f
 
 TEST(WindowsDifferential, TheSaveIsTheWritersOrARefusalItsLossDemandsInEveryVariant)
 {
-    unsigned files = 0, first = 0;
+    proof::Seeds seeds;
     try {
-        files = proof::NumberFromEnvironment("TOLVIMAR_WINDOWS_FILES", TOLVIMAR_WINDOWS_FILES_DEFAULT);
-        first = proof::NumberFromEnvironment("TOLVIMAR_WINDOWS_SEED", proof::NumberFromEnvironment("TOLVIMAR_COMMIT_SEED", 1));
+        seeds = proof::SeedsFromEnvironment("TOLVIMAR_WINDOWS", TOLVIMAR_WINDOWS_FILES_DEFAULT);
     } catch (const std::invalid_argument& e) {
         FAIL() << e.what();
     }
@@ -343,20 +337,20 @@ TEST(WindowsDifferential, TheSaveIsTheWritersOrARefusalItsLossDemandsInEveryVari
         if (only && *only && variant.Name() != only)
             continue;
         ++variants;
-        const Coverage covered = SaveInVariant(variant, first, files, shownFor, records ? &*records : nullptr);
+        const Coverage covered = SaveInVariant(variant, seeds.first, seeds.files, shownFor, records ? &*records : nullptr);
         all.files += covered.files, all.saved += covered.saved, all.refused += covered.refused;
         all.demanded += covered.demanded, all.cuts += covered.cuts;
         all.recorded += covered.recorded, all.notReplayed += covered.notReplayed, all.alike += covered.alike;
         if (!covered.Empty().empty())
             short_.push_back(variant.Name());
-        if (std::getenv("TOLVIMAR_PROFILE_FIRST_FAULT") && ::testing::Test::HasFailure())
+        if (proof::FirstFaultOnly() && ::testing::Test::HasFailure())
             break;
     }
     EXPECT_GT(variants, 0) << "no variant is named \"" << only << "\"";
     // A record that does not play again as the save went cannot stand in for the model.
     EXPECT_EQ(all.notReplayed, 0) << "records whose tape does not replay the save as it went";
     // The variants in one line: what they covered together, and those that met a class nowhere.
-    std::cout << "windows differential: " << variants << " variants, seeds from " << first << ", " << all.files
+    std::cout << "windows differential: " << variants << " variants, seeds from " << seeds.first << ", " << all.files
               << " files in all: " << all.saved << " saved, " << all.refused << " refused (" << all.demanded
               << " demanded), full-disk cuts " << all.cuts;
     if (all.recorded)
