@@ -477,7 +477,7 @@ std::size_t Generator::VideoWithBothKeys(Sample& sample)
 void Generator::EndWith(Sample& sample, LastLine last)
 {
     std::vector<std::string>& lines = sample.lines;
-    if (last != LastLine::LaterSectionKey) {
+    if (last != LastLine::LaterSectionKey && last != LastLine::LaterVideoKey) {
         // The first [Video] moved to the end, and the headers of any later ones taken away, so
         // that it is still the first.
         const auto [header, end] = FirstVideo(lines);
@@ -509,6 +509,15 @@ void Generator::EndWith(Sample& sample, LastLine last)
         lines.push_back((Chance(70) ? std::string(Pick(kLater)) : "[" + Word() + "]") + "\r\n");
         lines.push_back(another);
         break;
+    }
+    case LastLine::LaterVideoKey: {
+        static const char* const kDisguised[] = {"[Video\f]", "[\fVideo]", "[Video\x1A]", "[ Video \x1A]", "[\x1A\fVIDEO]"};
+        lines[header] = std::string(Pick(kDisguised)) + "\r\n";
+        lines.push_back(std::string(Chance(50) ? "[Video]" : "[video]") + "\r\n");
+        lines.push_back(another);
+        sample.resave = Resave::Both; // the first [Video] as it was: only the later line may go
+        sample.lastLine = last;
+        return;
     }
     case LastLine::VideoDuplicate:
         if (Chance(50)) {
@@ -601,8 +610,10 @@ void Generator::ForWindows(Sample& sample)
 {
     if (sample.missing || sample.kind == Kind::Nuls)
         return;
-    if (sample.kind == Kind::FullDisk && sample.seed % 20 == 5) // in turn by seed, beside the duplicates
+    if (sample.kind == Kind::FullDisk && sample.seed % 40 == 5) // in turn by seed, beside the duplicates
         EndWith(sample, LastLine::LaterSectionKey);
+    if (sample.kind == Kind::FullDisk && sample.seed % 40 == 25)
+        EndWith(sample, LastLine::LaterVideoKey);
     if (sample.kind == Kind::FullDisk && sample.seed % 20 == 10)
         EndWith(sample, LastLine::VideoKeyLast);
     if (Chance(30))

@@ -28,8 +28,12 @@ enum class Resave { Neither, One, Both };
 // A last line that a full-disk cut is sized for: a later duplicate of one of the two keys in
 // [Video] (readers and writers see only the first), or one of the two keys in a later section,
 // for a cut that takes that line alone; or the key's own line in [Video], for a cut into the value
-// the write puts there. The writes change the file only above a line made to be taken.
-enum class LastLine { Any, VideoDuplicate, LaterSectionKey, VideoKeyLast };
+// the write puts there. The writes change the file only above a line made to be taken. Or a later
+// [Video]'s key line, behind a first [Video] whose header holds a form feed or 0x1A inside its
+// brackets, both values already held: where those are blanks the first is Video, and the later
+// line is no key line of the write's; a reading of the headers that takes them for text finds the
+// later one first.
+enum class LastLine { Any, VideoDuplicate, LaterSectionKey, VideoKeyLast, LaterVideoKey };
 
 // A generated file. A line's text is bytes in an ANSI or UTF-8 file (where it may hold what is
 // not UTF-8) and WTF-8 in a UTF-16 one.

@@ -167,7 +167,7 @@ Outcome Observe(const Sample& sample, WindowsVariant variant, proof::SaveTape* t
 struct Coverage {
     int files = 0, saved = 0, refused = 0, demanded = 0, cuts = 0, resavedOne = 0, resavedBoth = 0,
         blanksRoundEquals = 0, indentedKeys = 0, utf8Mark = 0, utf16 = 0, withNul = 0, duplicateKeys = 0,
-        duplicateSections = 0, laterSectionCuts = 0, duplicateCuts = 0, valueCuts = 0, recorded = 0, notReplayed = 0,
+        duplicateSections = 0, laterSectionCuts = 0, duplicateCuts = 0, valueCuts = 0, laterVideoCuts = 0, recorded = 0, notReplayed = 0,
         alike = 0;
 
     void CountRecord(bool replays, bool written)
@@ -200,6 +200,7 @@ struct Coverage {
         const bool lastLineAlone = verdict.lostLines.size() == 1 && !had.empty() && verdict.lostLines[0] == had.back() &&
                                    o.readAfter.width == o.width && o.readAfter.height == o.height;
         laterSectionCuts += sample.lastLine == LastLine::LaterSectionKey && lastLineAlone;
+        laterVideoCuts += sample.lastLine == LastLine::LaterVideoKey && lastLineAlone;
         duplicateCuts += sample.lastLine == LastLine::VideoDuplicate && lastLineAlone;
         valueCuts += sample.lastLine == LastLine::VideoKeyLast && verdict.loss.rfind("the new value", 0) == 0;
     }
@@ -209,7 +210,8 @@ struct Coverage {
         std::ostringstream line;
         line << files << " files: " << saved << " saved, " << refused << " refused (" << demanded
              << " refusals the writer's loss demanded); full-disk cuts " << cuts << ", of a later section's key line alone "
-             << laterSectionCuts << ", of a later duplicate in [Video] alone " << duplicateCuts
+             << laterSectionCuts << ", of a later [Video]'s key line behind a first one its header's blanks disguise "
+             << laterVideoCuts << ", of a later duplicate in [Video] alone " << duplicateCuts
              << ", into a new value " << valueCuts << "; re-saves of one value "
              << resavedOne << ", of both " << resavedBoth << "; blanks round '=' in [Video] " << blanksRoundEquals
              << ", indented keys " << indentedKeys << ", UTF-8 mark " << utf8Mark << ", UTF-16 " << utf16
@@ -225,6 +227,7 @@ struct Coverage {
         const std::pair<const char*, int> classes[] = {
             {"saves", saved}, {"refusals", refused}, {"refusals demanded", demanded}, {"full-disk cuts", cuts},
             {"cuts of a later section's key line alone", laterSectionCuts},
+            {"cuts of a later [Video]'s key line behind a disguised first one", laterVideoCuts},
             {"cuts of a later duplicate in [Video] alone", duplicateCuts}, {"cuts into a new value", valueCuts},
             {"re-saves of one value", resavedOne},
             {"re-saves of both", resavedBoth}, {"files with blanks round '=' in [Video]", blanksRoundEquals},
