@@ -1,5 +1,7 @@
 #include "SaveJudges.h"
 
+#include "ProfileAnswer.h"
+
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -136,6 +138,16 @@ std::string AsciiShape(std::string_view text)
     return shape;
 }
 
+// Names or entries as the rules read them against those the reader gave: an ANSI file's in their
+// ASCII shape.
+bool AsTheReaderGave(const Lines& ours, const Lines& given, bool ansi)
+{
+    return std::equal(ours.begin(), ours.end(), given.begin(), given.end(),
+                      [ansi](const std::string& a, const std::string& b) {
+                          return ansi ? AsciiShape(a) == AsciiShape(b) : a == b;
+                      });
+}
+
 bool ReadAsTheRulesSay(const std::vector<ProfileSection>& sections, const ProfileReading& read, bool ansi)
 {
     Lines names;
@@ -148,13 +160,7 @@ bool ReadAsTheRulesSay(const std::vector<ProfileSection>& sections, const Profil
             video = &sections[i];
     }
     const Lines entries = video ? Given(*video) : Lines{};
-    const auto same = [ansi](const Lines& ours, const Lines& theirs) {
-        return std::equal(ours.begin(), ours.end(), theirs.begin(), theirs.end(),
-                          [ansi](const std::string& a, const std::string& b) {
-                              return ansi ? AsciiShape(a) == AsciiShape(b) : a == b;
-                          });
-    };
-    return same(names, read.sectionNames) && same(entries, read.videoEntries);
+    return AsTheReaderGave(names, read.sectionNames, ansi) && AsTheReaderGave(entries, read.videoEntries, ansi);
 }
 
 // The sections the reader lists (those with a name up to a NUL), the lines before any header last,
@@ -172,8 +178,7 @@ Listing Listed(const std::vector<ProfileSection>& sections)
         std::string name(UpToNul(section.name));
         if (name.empty())
             continue;
-        std::transform(name.begin(), name.end(), name.begin(),
-                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+        std::transform(name.begin(), name.end(), name.begin(), ProfileLowerCase);
         listing.found.push_back(first.try_emplace(std::move(name), listing.sections.size()).first->second);
         listing.sections.push_back(&section);
     }
@@ -237,15 +242,8 @@ public:
             }
         }
         const auto same = [&](std::string_view list) {
-            Lines strings;
-            for (std::size_t end; !list.empty() && list.front() != '\0'; list.remove_prefix(end + 1)) {
-                end = list.find('\0');
-                strings.emplace_back(list.substr(0, end));
-            }
-            return std::equal(strings.begin(), strings.end(), listed.begin(), listed.end(),
-                              [ansi](const std::string& a, const std::string& b) {
-                                  return ansi ? AsciiShape(a) == AsciiShape(b) : a == b;
-                              });
+            const std::vector<std::string_view> strings = NulSeparated(list);
+            return AsTheReaderGave(Lines(strings.begin(), strings.end()), listed, ansi);
         };
         return same(all) || same(named);
     }
