@@ -54,7 +54,7 @@ bool IsKey(std::string_view line, std::string_view key, ProfileBlanks blanks = P
 // The entries or lines of one section without the first line of each of the two keys: the lines
 // a save may change. Taken from both sides of a comparison, so that a later line of one of the
 // keys is not found in the new value's line.
-Lines WithoutTheTwoKeys(Lines lines, ProfileBlanks blanks = ProfileBlanks::Wine)
+Lines SectionWithoutTheTwoKeys(Lines lines, ProfileBlanks blanks = ProfileBlanks::Wine)
 {
     for (const char* key : {kWidthKey, kHeightKey}) {
         const auto first =
@@ -99,7 +99,7 @@ bool SectionLinesKept(const std::vector<ProfileSection>& asFirstRead, const std:
         if (after[i].name != before[i].name)
             return false;
         const bool written = before.begin() + static_cast<std::ptrdiff_t>(i) == video;
-        if (!(written ? InOrderWithin(WithoutTheTwoKeys(after[i].lines), WithoutTheTwoKeys(before[i].lines))
+        if (!(written ? InOrderWithin(SectionWithoutTheTwoKeys(after[i].lines), SectionWithoutTheTwoKeys(before[i].lines))
                       : InOrderWithin(after[i].lines, before[i].lines)))
             return false;
     }
@@ -148,7 +148,8 @@ bool AsTheReaderGave(const Lines& ours, const Lines& given, bool ansi)
                       });
 }
 
-bool ReadAsTheRulesSay(const std::vector<ProfileSection>& sections, const ProfileReading& read, bool ansi)
+// The section names and the entries of Video as the rules read them are those the reader gave.
+bool NamesAndVideoAsTheReaderGave(const std::vector<ProfileSection>& sections, const ProfileReading& read, bool ansi)
 {
     Lines names;
     const ProfileSection* video = nullptr;
@@ -201,8 +202,8 @@ bool SectionEntriesKept(const std::vector<ProfileSection>& before, const std::ve
             continue;
         Lines wanted = Given(*had.sections[foundBefore]), given = Given(*has.sections[foundNow]);
         if (IsVideo(ProfileTrimmed(UpToNul(had.sections[i]->name)))) { // found as Video after the rewrite, if not before
-            wanted = WithoutTheTwoKeys(std::move(wanted));
-            given = WithoutTheTwoKeys(std::move(given));
+            wanted = SectionWithoutTheTwoKeys(std::move(wanted));
+            given = SectionWithoutTheTwoKeys(std::move(given));
         }
         if (!InOrderWithin(given, wanted, AlikeButForBlanks))
             return false;
@@ -249,7 +250,7 @@ public:
     }
 
     // The lines without the first line of each of the two keys in the first Video section.
-    Lines WithoutTheTwoKeyLines(Lines lines) const
+    Lines FileWithoutTheVideoKeyLines(Lines lines) const
     {
         std::size_t width = lines.size(), height = lines.size();
         bool inVideo = false;
@@ -283,9 +284,11 @@ private:
     bool nulEndsLine_;
 };
 
-bool KeptInPlace(const Lines& before, const Lines& after, RawReading reading)
+// Every line of the old file stands in the new one, in order, the two keys' lines aside as this
+// reading of the headers finds them.
+bool LinesKeptUnderReading(const Lines& before, const Lines& after, RawReading reading)
 {
-    return InOrderWithin(reading.WithoutTheTwoKeyLines(after), reading.WithoutTheTwoKeyLines(before));
+    return InOrderWithin(reading.FileWithoutTheVideoKeyLines(after), reading.FileWithoutTheVideoKeyLines(before));
 }
 
 // The two files, each decoded once, and what the rules read of them as the next read takes them.
@@ -302,7 +305,7 @@ struct Decoded {
 
 bool RulesReadAsThePlatform(const SaveEvidence& save, const Decoded& files)
 {
-    return save.rewritesWholeFile && ReadAsTheRulesSay(files.beforeAsRead, save.readBefore, files.before.ansi);
+    return save.rewritesWholeFile && NamesAndVideoAsTheReaderGave(files.beforeAsRead, save.readBefore, files.before.ansi);
 }
 
 bool LinesKeptThroughRewrites(const SaveEvidence& save, const Decoded& files)
@@ -330,7 +333,7 @@ bool LinesKeptInPlace(const SaveEvidence& save, const Decoded& files)
 {
     const Lines before = LinesOf(files.before.text), after = LinesOf(files.after.text);
     if (save.rewritesWholeFile)
-        return KeptInPlace(before, after, RawReading(ProfileBlanks::Wine, false));
+        return LinesKeptUnderReading(before, after, RawReading(ProfileBlanks::Wine, false));
     // Which blanks Windows trims beyond those recorded, and whether a NUL ends what it reads of a
     // line, is not known: a reading counts where it finds the section names Windows' reader gave.
     // Where Windows trims no more than a reading, that reading's key lines come no later than
@@ -339,7 +342,7 @@ bool LinesKeptInPlace(const SaveEvidence& save, const Decoded& files)
         for (const bool nulEndsLine : {false, true}) {
             const RawReading reading(blanks, nulEndsLine);
             if (reading.FindsTheSections(before, save.readBefore.sectionNames, files.before.ansi) &&
-                KeptInPlace(before, after, reading))
+                LinesKeptUnderReading(before, after, reading))
                 return true;
         }
     }
@@ -363,8 +366,8 @@ bool StillReadsWhatItRead(const SaveEvidence& save)
     // Which entries are the two keys' depends on the blanks: where Windows' beyond those recorded
     // are not known, either reading may name them.
     for (const ProfileBlanks blanks : {ProfileBlanks::Wine, ProfileBlanks::WindowsRecorded}) {
-        if (InOrderWithin(WithoutTheTwoKeys(save.readAfter.videoEntries, blanks),
-                          WithoutTheTwoKeys(save.readBefore.videoEntries, blanks), AlikeButForBlanks))
+        if (InOrderWithin(SectionWithoutTheTwoKeys(save.readAfter.videoEntries, blanks),
+                          SectionWithoutTheTwoKeys(save.readBefore.videoEntries, blanks), AlikeButForBlanks))
             return true;
         if (save.rewritesWholeFile)
             return false;
