@@ -197,15 +197,23 @@ std::vector<Item> AsWritten(std::string_view text)
 // The items in sections, each line as the next read takes it: "key=value", or the key alone.
 std::vector<ProfileSection> Sectioned(const std::vector<Item>& items)
 {
+    // Each vector sized once: a large file has many small sections.
+    const auto isHeader = [](const Item& item) { return item.kind == Item::Header; };
     std::vector<ProfileSection> sections(1);
-    for (const Item& item : items) {
-        if (item.kind == Item::Header) {
-            sections.push_back(ProfileSection{std::string(item.name), {}});
-            continue;
+    sections.reserve(1 + static_cast<std::size_t>(std::count_if(items.begin(), items.end(), isHeader)));
+    for (auto at = items.begin(); at != items.end();) {
+        if (isHeader(*at))
+            sections.push_back(ProfileSection{std::string((at++)->name), {}});
+        const auto end = std::find_if(at, items.end(), isHeader);
+        std::vector<std::string>& lines = sections.back().lines;
+        lines.reserve(static_cast<std::size_t>(end - at));
+        for (; at != end; ++at) {
+            std::string& line = lines.emplace_back();
+            line.reserve(at->name.size() + 1 + at->value.size());
+            line.append(at->name);
+            if (at->kind == Item::Entry)
+                line.append("=").append(at->value);
         }
-        std::string& line = sections.back().lines.emplace_back(item.name);
-        if (item.kind == Item::Entry)
-            line.append("=").append(item.value);
     }
     return sections;
 }

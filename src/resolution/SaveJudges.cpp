@@ -111,6 +111,7 @@ bool SectionLinesKept(const std::vector<ProfileSection>& asFirstRead, const std:
 Lines Given(const ProfileSection& section)
 {
     Lines entries;
+    entries.reserve(section.lines.size());
     for (const std::string& line : section.lines) {
         const std::size_t equals = line.find('=');
         const std::string_view key = UpToNul(std::string_view(line).substr(0, equals));
