@@ -11,15 +11,12 @@
 
 namespace {
 
-// The strings of a double-NUL-terminated list.
+// The strings of a double-NUL-terminated list, in UTF-8.
 std::vector<std::string> Strings(std::wstring_view list)
 {
     std::vector<std::string> strings;
-    while (!list.empty() && list.front() != L'\0') {
-        const std::size_t end = list.find(L'\0');
-        strings.push_back(Narrow(list.substr(0, end)));
-        list.remove_prefix(end == std::wstring_view::npos ? list.size() : end + 1);
-    }
+    for (const std::wstring_view string : NulSeparated(list))
+        strings.push_back(Narrow(string));
     return strings;
 }
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // Past this many characters (128 MB) an answer is not read.
 inline constexpr std::uint32_t kLongestProfileAnswer = 1u << 26;
@@ -32,4 +34,18 @@ std::wstring ProfileAnswer(std::uint32_t& size, Call call, std::uint32_t longest
         if (size >= longest)
             throw Exception("The settings file holds a list too long to read");
     }
+}
+
+// The strings of a list the functions fill in, each ended by a NUL: up to the empty string that
+// ends the list, or the list's end.
+template <class Char>
+std::vector<std::basic_string_view<Char>> NulSeparated(std::basic_string_view<Char> list)
+{
+    std::vector<std::basic_string_view<Char>> strings;
+    while (!list.empty() && list.front() != Char()) {
+        const std::size_t end = list.find(Char());
+        strings.push_back(list.substr(0, end));
+        list.remove_prefix(end == list.npos ? list.size() : end + 1);
+    }
+    return strings;
 }

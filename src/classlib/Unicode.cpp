@@ -86,12 +86,7 @@ std::u16string Utf16FromUtf8(std::string_view text)
             c = 0xFFFD;
             length = 1;
         }
-        if (c >= 0x10000) {
-            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
+        AppendUtf16(out, c);
         i += length;
     }
     return out;
@@ -102,4 +97,14 @@ std::size_t Utf8CharLength(std::string_view text, std::size_t i)
     std::size_t length = 0;
     Decode(text, i, length);
     return length == 0 ? 1 : length;
+}
+
+void AppendUtf16(std::u16string& out, char32_t c)
+{
+    if (c >= 0x10000) {
+        out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+        out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+        out += static_cast<char16_t>(c);
+    }
 }

@@ -18,3 +18,6 @@ std::u16string Utf16FromUtf8(std::string_view text);
 
 // How many bytes the character starting at text[i] takes; 1 for a stray byte.
 std::size_t Utf8CharLength(std::string_view text, std::size_t i);
+
+// One code point in UTF-16: beyond U+FFFF, as a surrogate pair.
+void AppendUtf16(std::u16string& out, char32_t c);

@@ -36,11 +36,6 @@ std::string_view Trimmed(std::string_view text, ProfileBlanks blanks = ProfileBl
     return TrimmedBack(TrimmedFront(text, blanks), blanks);
 }
 
-char Lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // The platform's UTF-8 decoder. A lead byte announces how many continuation bytes follow; a byte
 // that breaks the sequence is not taken into it, but a second byte that makes an overlong form or
 // a surrogate is. A sequence that the end of the text cuts off takes the rest of the text.
@@ -77,14 +72,7 @@ std::u16string DecodedUtf8(std::string_view bytes)
             else if (left == 2)
                 whole = c >= 0x20 && !(c >= 0xD800 >> 6 && c <= 0xDFFF >> 6); // nor three-byte, nor a surrogate
         }
-        if (!whole) {
-            out += u'\xFFFD';
-        } else if (c >= 0x10000) {
-            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
+        AppendUtf16(out, whole ? c : U'\xFFFD');
     }
     return out;
 }
@@ -143,16 +131,30 @@ std::string Written(const std::vector<Item>& items, std::size_t sizeHint)
     return text;
 }
 
-// The file's text as the profile functions decode it, UTF-8 (WTF-8 for unpaired surrogates of a
-// UTF-16 file); bytes without a mark stay as they are.
-std::string DecodedText(std::string_view bytes, ProfileMarks mark)
+// The byte-order mark the functions read at the start of a file, if any.
+enum class Mark { None, Utf8, Utf16Little, Utf16Big };
+
+Mark MarkRead(std::string_view bytes, ProfileMarks marks)
 {
     const auto starts = [&](std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; };
-    if (mark == ProfileMarks::Wine && starts("\xEF\xBB\xBF"))
+    if (marks == ProfileMarks::Wine && starts("\xEF\xBB\xBF"))
+        return Mark::Utf8;
+    if (starts("\xFF\xFE"))
+        return Mark::Utf16Little;
+    if (marks == ProfileMarks::Wine && starts("\xFE\xFF"))
+        return Mark::Utf16Big;
+    return Mark::None;
+}
+
+// The file's text as the profile functions decode it, UTF-8 (WTF-8 for unpaired surrogates of a
+// UTF-16 file); bytes without a mark stay as they are.
+std::string DecodedText(std::string_view bytes, Mark mark)
+{
+    if (mark == Mark::Utf8)
         return Utf8FromUtf16(DecodedUtf8(bytes.substr(3)));
-    const bool little = starts("\xFF\xFE");
-    if (!little && !(mark == ProfileMarks::Wine && starts("\xFE\xFF")))
+    if (mark == Mark::None)
         return std::string(bytes);
+    const bool little = mark == Mark::Utf16Little;
     std::u16string wide;
     wide.reserve(bytes.size() / 2);
     std::size_t i = 2;
@@ -169,7 +171,8 @@ std::string DecodedText(std::string_view bytes, ProfileMarks mark)
 
 bool SameProfileName(std::string_view a, std::string_view b)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) { return Lower(x) == Lower(y); });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return ProfileLowerCase(x) == ProfileLowerCase(y); });
 }
 
 namespace {
@@ -194,15 +197,23 @@ std::vector<Item> AsWritten(std::string_view text)
 // The items in sections, each line as the next read takes it: "key=value", or the key alone.
 std::vector<ProfileSection> Sectioned(const std::vector<Item>& items)
 {
+    // Each vector sized once: a large file has many small sections.
+    const auto isHeader = [](const Item& item) { return item.kind == Item::Header; };
     std::vector<ProfileSection> sections(1);
-    for (const Item& item : items) {
-        if (item.kind == Item::Header) {
-            sections.push_back(ProfileSection{std::string(item.name), {}});
-            continue;
+    sections.reserve(1 + static_cast<std::size_t>(std::count_if(items.begin(), items.end(), isHeader)));
+    for (auto at = items.begin(); at != items.end();) {
+        if (isHeader(*at))
+            sections.push_back(ProfileSection{std::string((at++)->name), {}});
+        const auto end = std::find_if(at, items.end(), isHeader);
+        std::vector<std::string>& lines = sections.back().lines;
+        lines.reserve(static_cast<std::size_t>(end - at));
+        for (; at != end; ++at) {
+            std::string& line = lines.emplace_back();
+            line.reserve(at->name.size() + 1 + at->value.size());
+            line.append(at->name);
+            if (at->kind == Item::Entry)
+                line.append("=").append(at->value);
         }
-        std::string& line = sections.back().lines.emplace_back(item.name);
-        if (item.kind == Item::Entry)
-            line.append("=").append(item.value);
     }
     return sections;
 }
@@ -211,9 +222,8 @@ std::vector<ProfileSection> Sectioned(const std::vector<Item>& items)
 
 ProfileText DecodedProfileFile(std::string_view bytes, ProfileMarks marks)
 {
-    const auto starts = [&](std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; };
-    const bool ansi = !(marks == ProfileMarks::Wine && (starts("\xEF\xBB\xBF") || starts("\xFE\xFF"))) && !starts("\xFF\xFE");
-    return ProfileText{DecodedText(bytes, marks), ansi};
+    const Mark mark = MarkRead(bytes, marks);
+    return ProfileText{DecodedText(bytes, mark), mark == Mark::None};
 }
 
 std::vector<std::string_view> ProfileLines(std::string_view text)

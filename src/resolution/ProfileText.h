@@ -42,6 +42,13 @@ namespace resolution {
 // the little-endian UTF-16 mark alone, and take the others as text of the file's first line.
 enum class ProfileMarks { Wine, Windows };
 
+// A character of a name as the profile functions compare it: ASCII letters in lower case, any
+// other byte as it is.
+inline char ProfileLowerCase(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 // Letter case ignored, for ASCII letters only, as the profile functions compare names.
 bool SameProfileName(std::string_view a, std::string_view b);
 

@@ -1,5 +1,7 @@
 #include "SaveJudges.h"
 
+#include "ProfileAnswer.h"
+
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -52,7 +54,7 @@ bool IsKey(std::string_view line, std::string_view key, ProfileBlanks blanks = P
 // The entries or lines of one section without the first line of each of the two keys: the lines
 // a save may change. Taken from both sides of a comparison, so that a later line of one of the
 // keys is not found in the new value's line.
-Lines WithoutTheTwoKeys(Lines lines, ProfileBlanks blanks = ProfileBlanks::Wine)
+Lines SectionWithoutTheTwoKeys(Lines lines, ProfileBlanks blanks = ProfileBlanks::Wine)
 {
     for (const char* key : {kWidthKey, kHeightKey}) {
         const auto first =
@@ -97,7 +99,7 @@ bool SectionLinesKept(const std::vector<ProfileSection>& asFirstRead, const std:
         if (after[i].name != before[i].name)
             return false;
         const bool written = before.begin() + static_cast<std::ptrdiff_t>(i) == video;
-        if (!(written ? InOrderWithin(WithoutTheTwoKeys(after[i].lines), WithoutTheTwoKeys(before[i].lines))
+        if (!(written ? InOrderWithin(SectionWithoutTheTwoKeys(after[i].lines), SectionWithoutTheTwoKeys(before[i].lines))
                       : InOrderWithin(after[i].lines, before[i].lines)))
             return false;
     }
@@ -109,6 +111,7 @@ bool SectionLinesKept(const std::vector<ProfileSection>& asFirstRead, const std:
 Lines Given(const ProfileSection& section)
 {
     Lines entries;
+    entries.reserve(section.lines.size());
     for (const std::string& line : section.lines) {
         const std::size_t equals = line.find('=');
         const std::string_view key = UpToNul(std::string_view(line).substr(0, equals));
@@ -136,7 +139,18 @@ std::string AsciiShape(std::string_view text)
     return shape;
 }
 
-bool ReadAsTheRulesSay(const std::vector<ProfileSection>& sections, const ProfileReading& read, bool ansi)
+// Names or entries as the rules read them against those the reader gave: an ANSI file's in their
+// ASCII shape.
+bool AsTheReaderGave(const Lines& ours, const Lines& given, bool ansi)
+{
+    return std::equal(ours.begin(), ours.end(), given.begin(), given.end(),
+                      [ansi](const std::string& a, const std::string& b) {
+                          return ansi ? AsciiShape(a) == AsciiShape(b) : a == b;
+                      });
+}
+
+// The section names and the entries of Video as the rules read them are those the reader gave.
+bool NamesAndVideoAsTheReaderGave(const std::vector<ProfileSection>& sections, const ProfileReading& read, bool ansi)
 {
     Lines names;
     const ProfileSection* video = nullptr;
@@ -148,13 +162,7 @@ bool ReadAsTheRulesSay(const std::vector<ProfileSection>& sections, const Profil
             video = &sections[i];
     }
     const Lines entries = video ? Given(*video) : Lines{};
-    const auto same = [ansi](const Lines& ours, const Lines& theirs) {
-        return std::equal(ours.begin(), ours.end(), theirs.begin(), theirs.end(),
-                          [ansi](const std::string& a, const std::string& b) {
-                              return ansi ? AsciiShape(a) == AsciiShape(b) : a == b;
-                          });
-    };
-    return same(names, read.sectionNames) && same(entries, read.videoEntries);
+    return AsTheReaderGave(names, read.sectionNames, ansi) && AsTheReaderGave(entries, read.videoEntries, ansi);
 }
 
 // The sections the reader lists (those with a name up to a NUL), the lines before any header last,
@@ -172,8 +180,7 @@ Listing Listed(const std::vector<ProfileSection>& sections)
         std::string name(UpToNul(section.name));
         if (name.empty())
             continue;
-        std::transform(name.begin(), name.end(), name.begin(),
-                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+        std::transform(name.begin(), name.end(), name.begin(), ProfileLowerCase);
         listing.found.push_back(first.try_emplace(std::move(name), listing.sections.size()).first->second);
         listing.sections.push_back(&section);
     }
@@ -196,8 +203,8 @@ bool SectionEntriesKept(const std::vector<ProfileSection>& before, const std::ve
             continue;
         Lines wanted = Given(*had.sections[foundBefore]), given = Given(*has.sections[foundNow]);
         if (IsVideo(ProfileTrimmed(UpToNul(had.sections[i]->name)))) { // found as Video after the rewrite, if not before
-            wanted = WithoutTheTwoKeys(std::move(wanted));
-            given = WithoutTheTwoKeys(std::move(given));
+            wanted = SectionWithoutTheTwoKeys(std::move(wanted));
+            given = SectionWithoutTheTwoKeys(std::move(given));
         }
         if (!InOrderWithin(given, wanted, AlikeButForBlanks))
             return false;
@@ -237,21 +244,14 @@ public:
             }
         }
         const auto same = [&](std::string_view list) {
-            Lines strings;
-            for (std::size_t end; !list.empty() && list.front() != '\0'; list.remove_prefix(end + 1)) {
-                end = list.find('\0');
-                strings.emplace_back(list.substr(0, end));
-            }
-            return std::equal(strings.begin(), strings.end(), listed.begin(), listed.end(),
-                              [ansi](const std::string& a, const std::string& b) {
-                                  return ansi ? AsciiShape(a) == AsciiShape(b) : a == b;
-                              });
+            const std::vector<std::string_view> strings = NulSeparated(list);
+            return AsTheReaderGave(Lines(strings.begin(), strings.end()), listed, ansi);
         };
         return same(all) || same(named);
     }
 
     // The lines without the first line of each of the two keys in the first Video section.
-    Lines WithoutTheTwoKeyLines(Lines lines) const
+    Lines FileWithoutTheVideoKeyLines(Lines lines) const
     {
         std::size_t width = lines.size(), height = lines.size();
         bool inVideo = false;
@@ -285,9 +285,11 @@ private:
     bool nulEndsLine_;
 };
 
-bool KeptInPlace(const Lines& before, const Lines& after, RawReading reading)
+// Every line of the old file stands in the new one, in order, the two keys' lines aside as this
+// reading of the headers finds them.
+bool LinesKeptUnderReading(const Lines& before, const Lines& after, RawReading reading)
 {
-    return InOrderWithin(reading.WithoutTheTwoKeyLines(after), reading.WithoutTheTwoKeyLines(before));
+    return InOrderWithin(reading.FileWithoutTheVideoKeyLines(after), reading.FileWithoutTheVideoKeyLines(before));
 }
 
 // The two files, each decoded once, and what the rules read of them as the next read takes them.
@@ -304,7 +306,7 @@ struct Decoded {
 
 bool RulesReadAsThePlatform(const SaveEvidence& save, const Decoded& files)
 {
-    return save.rewritesWholeFile && ReadAsTheRulesSay(files.beforeAsRead, save.readBefore, files.before.ansi);
+    return save.rewritesWholeFile && NamesAndVideoAsTheReaderGave(files.beforeAsRead, save.readBefore, files.before.ansi);
 }
 
 bool LinesKeptThroughRewrites(const SaveEvidence& save, const Decoded& files)
@@ -332,7 +334,7 @@ bool LinesKeptInPlace(const SaveEvidence& save, const Decoded& files)
 {
     const Lines before = LinesOf(files.before.text), after = LinesOf(files.after.text);
     if (save.rewritesWholeFile)
-        return KeptInPlace(before, after, RawReading(ProfileBlanks::Wine, false));
+        return LinesKeptUnderReading(before, after, RawReading(ProfileBlanks::Wine, false));
     // Which blanks Windows trims beyond those recorded, and whether a NUL ends what it reads of a
     // line, is not known: a reading counts where it finds the section names Windows' reader gave.
     // Where Windows trims no more than a reading, that reading's key lines come no later than
@@ -341,7 +343,7 @@ bool LinesKeptInPlace(const SaveEvidence& save, const Decoded& files)
         for (const bool nulEndsLine : {false, true}) {
             const RawReading reading(blanks, nulEndsLine);
             if (reading.FindsTheSections(before, save.readBefore.sectionNames, files.before.ansi) &&
-                KeptInPlace(before, after, reading))
+                LinesKeptUnderReading(before, after, reading))
                 return true;
         }
     }
@@ -365,8 +367,8 @@ bool StillReadsWhatItRead(const SaveEvidence& save)
     // Which entries are the two keys' depends on the blanks: where Windows' beyond those recorded
     // are not known, either reading may name them.
     for (const ProfileBlanks blanks : {ProfileBlanks::Wine, ProfileBlanks::WindowsRecorded}) {
-        if (InOrderWithin(WithoutTheTwoKeys(save.readAfter.videoEntries, blanks),
-                          WithoutTheTwoKeys(save.readBefore.videoEntries, blanks), AlikeButForBlanks))
+        if (InOrderWithin(SectionWithoutTheTwoKeys(save.readAfter.videoEntries, blanks),
+                          SectionWithoutTheTwoKeys(save.readBefore.videoEntries, blanks), AlikeButForBlanks))
             return true;
         if (save.rewritesWholeFile)
             return false;

@@ -1,8 +1,14 @@
 #include "Choices.h"
+#include "FormLayout.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 using resolution::kChoices;
 
@@ -30,3 +36,41 @@ TEST(Choices, DefaultIsEightHundredBySixHundred)
 {
     EXPECT_EQ(kChoices[resolution::kDefaultChoice].caption, "800 x 600");
 }
+
+#ifndef _WIN32
+// The window's stored layout, read from the source tree. The build compiles from its top folder,
+// so a relative __FILE__ starts there, two folders above the one of this test program.
+std::string StoredLayout()
+{
+    std::filesystem::path file = __FILE__;
+    if (file.is_relative())
+        file = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "../.." / file;
+    const std::filesystem::path layout = file.parent_path() / "../../res/Unit1.layout";
+    std::ifstream in(layout, std::ios::binary);
+    if (!in)
+        ADD_FAILURE() << "cannot read " << layout;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The window binds RadioButton<n> to row n-1 of the table: the layout's captions and its checked
+// button must be the table's.
+TEST(Choices, LayoutRowsAreTheTableInOrder)
+{
+    const LayoutObject form = ParseLayout(StoredLayout());
+    std::vector<const LayoutObject*> radios;
+    const std::function<void(const LayoutObject&)> collect = [&](const LayoutObject& object) {
+        if (object.className == "TRadioButton")
+            radios.push_back(&object);
+        for (const LayoutObject& child : object.children)
+            collect(child);
+    };
+    collect(form);
+    ASSERT_EQ(radios.size(), kChoices.size());
+    for (std::size_t row = 0; row < kChoices.size(); ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(radios[row]->name, "RadioButton" + std::to_string(row + 1));
+        EXPECT_EQ(radios[row]->String("Caption"), kChoices[row].caption);
+        EXPECT_EQ(radios[row]->Boolean("Checked", false), row == resolution::kDefaultChoice);
+    }
+}
+#endif
