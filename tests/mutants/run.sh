@@ -9,11 +9,11 @@
 # records replay natively, so a fault takes seconds, not a run under Wine.
 # Prints a line per fault, saying what caught it, and "mutants: N of N caught". Needs the native
 # preset built and both folders of records made.
-#   bash tests/mutants/run.sh
+#   bash tests/mutants/run.sh [FAULTS]     (default: tests/mutants/faults.txt)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=$root/build/native
-faults=$root/tests/mutants/faults.txt
+faults=${1:-$root/tests/mutants/faults.txt}
 wine_records=("$root"/build/windows64/records/wine-shard*.rec)
 windows_records=$build/records/windows.rec
 [ -f "$build/build.ninja" ] || { echo "mutants: configure and build the native preset first" >&2; exit 2; }

@@ -37,15 +37,11 @@ TEST(Choices, DefaultIsEightHundredBySixHundred)
     EXPECT_EQ(kChoices[resolution::kDefaultChoice].caption, "800 x 600");
 }
 
-#ifndef _WIN32
-// The window's stored layout, read from the source tree. The build compiles from its top folder,
-// so a relative __FILE__ starts there, two folders above the one of this test program.
+#ifdef TOLVIMAR_STORED_LAYOUT
+// The window's stored layout, read from the source tree, whose path the native build gives.
 std::string StoredLayout()
 {
-    std::filesystem::path file = __FILE__;
-    if (file.is_relative())
-        file = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "../.." / file;
-    const std::filesystem::path layout = file.parent_path() / "../../res/Unit1.layout";
+    const std::filesystem::path layout = TOLVIMAR_STORED_LAYOUT;
     std::ifstream in(layout, std::ios::binary);
     if (!in)
         ADD_FAILURE() << "cannot read " << layout;
