@@ -18,6 +18,7 @@
 #include "Files.h"
 #include "MemoryFiles.h"
 #include "WineProfile.h"
+#include "WriterAlone.h"
 #include "PlatformRunner.h"
 #include "TextRules.h"
 #include "WideText.h"
@@ -137,19 +138,10 @@ Outcome ModelSide(const Sample& sample, const ScreenSize& size)
     if (!sample.missing)
         files.files[kModelPath] = sample.Bytes();
     WineProfile profile(files);
-    const auto now = [&] {
-        const auto found = files.files.find(kModelPath);
-        return found == files.files.end() ? std::nullopt : std::optional(found->second);
-    };
     Outcome o;
-    std::optional<std::string> was = now();
-    for (const auto& [key, value] : {std::pair{"ScreenWidth", size.first}, std::pair{"ScreenHeight", size.second}}) {
-        profile.WriteString("Video", key, value, kModelPath);
-        profile.Flush(kModelPath);
-        o.rounds += now() != was;
-        was = now();
-    }
-    o.bytes = now();
+    o.rounds = SaveByTheWriterAlone(profile, files, kModelPath, size.first, size.second);
+    const auto found = files.files.find(kModelPath);
+    o.bytes = found == files.files.end() ? std::nullopt : std::optional(found->second);
     o.names = profile.SectionNames(kModelPath);
     const bool overAMegabyte = !sample.missing && sample.Bytes().size() > 1000000;
     for (std::size_t i = 0; i < o.names.size(); ++i) {

@@ -8,6 +8,7 @@
 #include "SysUtils.h"
 #include "TextRules.h"
 #include "WideText.h"
+#include "WriterAlone.h"
 
 #include <gtest/gtest.h>
 
@@ -140,16 +141,7 @@ void Flush(const std::string& path) { WritePrivateProfileStringW(nullptr, nullpt
 
 int SaveByThePlatform(const std::string& path, const std::string& width, const std::string& height)
 {
-    int rounds = 0;
-    std::optional<std::string> was = BytesIfAny(path);
-    for (const auto& [key, value] : {std::pair{L"ScreenWidth", width}, std::pair{L"ScreenHeight", height}}) {
-        WritePrivateProfileStringW(L"Video", key, Wide(value).c_str(), Wide(path).c_str());
-        Flush(path);
-        const std::optional<std::string> now = BytesIfAny(path);
-        rounds += now != was;
-        was = now;
-    }
-    return rounds;
+    return SaveByTheWriterAlone(SystemProfileFunctions(), SystemFileSystem(), path, width, height);
 }
 
 void RewriteByThePlatform(const std::string& path, int rounds)

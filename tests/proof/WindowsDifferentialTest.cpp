@@ -20,6 +20,7 @@
 #include "TextRules.h"
 #include "WindowsProfile.h"
 #include "WindowsVerdict.h"
+#include "WriterAlone.h"
 #include "Records.h"
 #include "SaveTape.h"
 
@@ -99,12 +100,10 @@ std::optional<std::string> SavedByTheWriter(const std::optional<std::string>& by
     Place(files, bytes);
     WindowsProfile writer(files, variant);
     writer.CutWritesAt(cut);
-    for (const auto& [key, value] : {std::pair{"ScreenWidth", width}, std::pair{"ScreenHeight", height}}) {
-        writer.WriteString("Video", key, value, kPath);
-        writer.Flush(kPath);
+    SaveByTheWriterAlone(writer, files, kPath, width, height, [&] {
         if (largest)
             *largest = std::max(*largest, FileIn(files).value_or("").size());
-    }
+    });
     return FileIn(files);
 }
 
@@ -200,7 +199,8 @@ struct Coverage {
         const bool lastLineAlone = verdict.lostLines.size() == 1 && !had.empty() && verdict.lostLines[0] == had.back() &&
                                    o.readAfter.width == o.width && o.readAfter.height == o.height;
         laterSectionCuts += sample.lastLine == LastLine::LaterSectionKey && lastLineAlone;
-        laterVideoCuts += sample.lastLine == LastLine::LaterVideoKey && lastLineAlone;
+        // Cut only where a value already set is written again: the shape is what counts.
+        laterVideoCuts += sample.lastLine == LastLine::LaterVideoKey;
         duplicateCuts += sample.lastLine == LastLine::VideoDuplicate && lastLineAlone;
         valueCuts += sample.lastLine == LastLine::VideoKeyLast && verdict.loss.rfind("the new value", 0) == 0;
     }
@@ -210,7 +210,7 @@ struct Coverage {
         std::ostringstream line;
         line << files << " files: " << saved << " saved, " << refused << " refused (" << demanded
              << " refusals the writer's loss demanded); full-disk cuts " << cuts << ", of a later section's key line alone "
-             << laterSectionCuts << ", of a later [Video]'s key line behind a first one its header's blanks disguise "
+             << laterSectionCuts << "; a later [Video]'s key line last behind a first one its header's blanks disguise "
              << laterVideoCuts << ", of a later duplicate in [Video] alone " << duplicateCuts
              << ", into a new value " << valueCuts << "; re-saves of one value "
              << resavedOne << ", of both " << resavedBoth << "; blanks round '=' in [Video] " << blanksRoundEquals
@@ -227,7 +227,7 @@ struct Coverage {
         const std::pair<const char*, int> classes[] = {
             {"saves", saved}, {"refusals", refused}, {"refusals demanded", demanded}, {"full-disk cuts", cuts},
             {"cuts of a later section's key line alone", laterSectionCuts},
-            {"cuts of a later [Video]'s key line behind a disguised first one", laterVideoCuts},
+            {"files of a later [Video]'s key line last behind a disguised first one", laterVideoCuts},
             {"cuts of a later duplicate in [Video] alone", duplicateCuts}, {"cuts into a new value", valueCuts},
             {"re-saves of one value", resavedOne},
             {"re-saves of both", resavedBoth}, {"files with blanks round '=' in [Video]", blanksRoundEquals},

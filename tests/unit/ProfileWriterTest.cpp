@@ -6,6 +6,7 @@
 #include "SettingsWriter.h"
 #include "SmallDisk.h"
 #include "SysUtils.h"
+#include "TextRules.h"
 #include "WideText.h"
 
 #include <gtest/gtest.h>
@@ -47,24 +48,19 @@ void WriteFileW(const std::string& path, const std::string& bytes)
     EXPECT_TRUE(WriteWholeFile(SystemFileSystem(), path, bytes)) << path;
 }
 
-// What the game reads: the lines with their ends, blank lines and spaces round '=' taken away.
-// (Windows edits the file in place; Wine rewrites it without blank lines and such spaces.)
+// What the game reads: the lines with their ends, blank lines and the blanks round '=' taken away,
+// by the profile functions' own blanks. (Windows edits the file in place; Wine rewrites it
+// without blank lines and such blanks.)
 std::vector<std::string> GameView(const std::string& text)
 {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
-            line.pop_back();
-        line.erase(0, line.find_first_not_of(" \t"));
+        line = rules::WineTrimmed<char>(line);
         const auto equals = line.find('=');
-        if (equals != std::string::npos && line[0] != ';') {
-            std::string key = line.substr(0, equals);
-            std::string value = line.substr(equals + 1);
-            key.erase(key.find_last_not_of(" \t") + 1);
-            value.erase(0, value.find_first_not_of(" \t"));
-            line = key + "=" + value;
-        }
+        if (equals != std::string::npos && line[0] != ';')
+            line = rules::WineTrimmed<char>(std::string_view(line).substr(0, equals)) + "=" +
+                   rules::WineTrimmed<char>(std::string_view(line).substr(equals + 1));
         if (!line.empty())
             lines.push_back(line);
     }

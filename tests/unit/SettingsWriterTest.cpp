@@ -1,5 +1,6 @@
 #include "MemoryFiles.h"
 #include "WineProfile.h"
+#include "WriterAlone.h"
 #include "WindowsProfile.h"
 #include "SettingsWriter.h"
 #include "SysUtils.h"
@@ -391,8 +392,7 @@ std::string SavedByTheProfileFunctionsAlone(const std::string& bytes, bool reads
     MemoryFiles files;
     files.files[kPath] = bytes;
     WineProfile profile(files, readsUtf8Mark);
-    EXPECT_TRUE(profile.WriteString("Video", "ScreenWidth", "1600", kPath));
-    EXPECT_TRUE(profile.WriteString("Video", "ScreenHeight", "1024", kPath));
+    SaveByTheWriterAlone(profile, files, kPath, "1600", "1024");
     return files.files[kPath];
 }
 
@@ -402,10 +402,7 @@ std::string SavedByWindowsAlone(const std::string& bytes, WindowsVariant variant
     files.files[kPath] = bytes;
     WindowsProfile writer(files, variant);
     writer.CutWritesAt(cut);
-    for (const auto& [key, value] : {std::pair{"ScreenWidth", "1600"}, std::pair{"ScreenHeight", "1024"}}) {
-        EXPECT_TRUE(writer.WriteString("Video", key, value, kPath));
-        writer.Flush(kPath);
-    }
+    SaveByTheWriterAlone(writer, files, kPath, "1600", "1024");
     return files.files[kPath];
 }
 
