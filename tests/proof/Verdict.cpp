@@ -2,6 +2,9 @@
 
 #include "FileGenerator.h"
 #include "IniFiles.h"
+#include "TextRules.h"
+
+#include <algorithm>
 
 namespace proof {
 
@@ -10,6 +13,37 @@ Verdict Fault(Verdict verdict, const std::string& kind, const std::string& detai
     verdict.kind = kind;
     verdict.fault = kind + detail;
     return verdict;
+}
+
+std::vector<std::u16string> VerdictLines(const std::optional<std::string>& file, MarksRead marks)
+{
+    std::string_view bytes = file ? std::string_view(*file) : std::string_view();
+    std::u16string text;
+    if (marks == MarksRead::Windows) {
+        if (bytes.rfind(rules::kUtf16LeMark, 0) == 0) {
+            text = rules::Utf16Units(bytes.substr(rules::kUtf16LeMark.size()));
+            if (bytes.size() % 2 == 1)
+                text += rules::Latin1Units(bytes.substr(bytes.size() - 1));
+        } else {
+            text = rules::Latin1Units(bytes);
+        }
+    } else {
+        if (bytes.rfind(rules::kUtf8Mark, 0) == 0)
+            bytes.remove_prefix(rules::kUtf8Mark.size());
+        const bool little = bytes.rfind(rules::kUtf16LeMark, 0) == 0;
+        if (little || bytes.rfind(rules::kUtf16BeMark, 0) == 0)
+            text = rules::Utf16Units(bytes.substr(2), little);
+        else
+            text = rules::Latin1Units(bytes);
+    }
+    std::vector<std::u16string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find_first_of(u"\r\n", at), text.size());
+        if (std::u16string line = rules::WineTrimmed(std::u16string_view(text).substr(at, end - at)); !line.empty())
+            lines.push_back(std::move(line));
+        at = end + 1;
+    }
+    return lines;
 }
 
 std::string ShownFile(const std::optional<std::string>& bytes) { return Shown(bytes.value_or("(no file)")); }

@@ -21,6 +21,16 @@ struct Verdict {
 
 Verdict Fault(Verdict verdict, const std::string& kind, const std::string& detail);
 
+// Which byte-order marks a platform reads: Wine's reader takes a UTF-8 mark and both UTF-16 ones;
+// Windows' only the little-endian UTF-16 one, and the rest of a file byte by byte.
+enum class MarksRead { Wine, Windows };
+
+// A file's lines by the verdicts' one small rule: decoded as the platform reads its mark (a
+// file without one byte for byte, as both sides of a comparison come from the same writer), lines
+// ending at CR and LF, Wine's blanks round them taken away, and blank lines. Windows' reader takes
+// a UTF-16 file's odd last byte as one more unit.
+std::vector<std::u16string> VerdictLines(const std::optional<std::string>& file, MarksRead marks);
+
 // Bytes as a failure shows them, a missing file as such.
 std::string ShownFile(const std::optional<std::string>& bytes);
 

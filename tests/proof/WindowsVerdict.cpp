@@ -18,27 +18,10 @@ std::u16string Trim(std::u16string_view text) { return rules::WineTrimmed(text);
 
 std::vector<std::u16string> WindowsLinesOf(const std::optional<std::string>& bytes)
 {
-    std::u16string text;
-    const std::string all = bytes.value_or("");
-    if (all.rfind(rules::kUtf16LeMark, 0) == 0) {
-        text = rules::Utf16Units(std::string_view(all).substr(rules::kUtf16LeMark.size()));
-        if (all.size() % 2 == 1)
-            text += rules::Latin1Units(all.substr(all.size() - 1));
-    } else {
-        text = rules::Latin1Units(all);
-    }
-    std::vector<std::u16string> lines;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t end = std::min(text.find_first_of(u"\r\n", at), text.size());
-        if (std::u16string line = Trim(std::u16string_view(text).substr(at, end - at)); !line.empty())
-            lines.push_back(std::move(line));
-        at = end + 1;
-    }
-    return lines;
+    return VerdictLines(bytes, MarksRead::Windows);
 }
 
 namespace {
-
 
 template <class Text>
 bool SameAscii(const Text& a, std::string_view b)

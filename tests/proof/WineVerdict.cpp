@@ -63,29 +63,14 @@ std::vector<std::u16string> Lost(const std::vector<std::u16string>& before, cons
     return lost;
 }
 
-// The line rule of this test: a byte-order mark goes, lines end at CR and LF, blanks round them
-// go, blank lines go, and so do the lines of the test's own probe section.
+// The verdicts' line rule, as Wine reads the marks, without the lines of the test's own probe
+// section.
 std::vector<std::u16string> LinesOf(const std::optional<std::string>& file)
 {
-    std::string_view bytes = file ? std::string_view(*file) : std::string_view();
-    if (bytes.rfind(rules::kUtf8Mark, 0) == 0)
-        bytes.remove_prefix(rules::kUtf8Mark.size());
-    std::u16string text;
-    if (bytes.rfind(rules::kUtf16LeMark, 0) == 0 || bytes.rfind(rules::kUtf16BeMark, 0) == 0)
-        text = rules::Utf16Units(bytes.substr(2), bytes.rfind(rules::kUtf16LeMark, 0) == 0);
-    else
-        text = rules::Latin1Units(bytes); // byte for byte: both files come from the same writer
-    std::vector<std::u16string> lines;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t end = std::min(text.find_first_of(u"\r\n", at), text.size());
-        std::u16string line = rules::WineTrimmed(std::u16string_view(text).substr(at, end - at));
-        at = end + 1;
-        if (!line.empty() && line != u"[tolvimar probe]" && line != u"k=v")
-            lines.push_back(std::move(line));
-    }
+    std::vector<std::u16string> lines = VerdictLines(file, MarksRead::Wine);
+    std::erase_if(lines, [](const std::u16string& line) { return line == u"[tolvimar probe]" || line == u"k=v"; });
     return lines;
 }
-
 
 bool ReadsTheNewValues(const ValuesRead& read, const WineObservation& o)
 {
