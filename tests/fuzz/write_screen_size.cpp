@@ -9,6 +9,7 @@
 // operation fails), 0x80 every later operation goes wrong too; byte 1 is the number of the
 // operation that goes wrong (0: none); the rest is the file.
 #include "Choices.h"
+#include "AllOrNothing.h"
 #include "MemoryFiles.h"
 #include "WineProfile.h"
 #include "SettingsWriter.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr std::size_t kMaxInput = 64 * 1024;
 const std::string kPath = "C:\\Games\\Sun\\sun.ini";
-const std::string kFailure = "Unable to write to C:\\Games\\Sun\\sun.ini";
 
 [[noreturn]] void Fail(const std::string& what)
 {
@@ -70,16 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     if (error) {
-        const std::string notPutBack =
-            kFailure + (existed ? ". What it held before could not be put back" : ". The part written could not be removed");
-        if (*error == kFailure) {
-            if (files.files != before)
-                Fail("refused, said nothing more, and the file is not as it was");
-        } else if (*error != notPutBack) {
-            Fail("refused with \"" + *error + "\"");
-        } else if (at == 0) {
-            Fail("could not put the file back, and no operation went wrong: \"" + *error + "\"");
-        }
+        const std::string broken = RefusalBroken(*error, kPath, existed, files.files == before, at > 0);
+        if (!broken.empty())
+            Fail(broken);
         return 0;
     }
 

@@ -1,5 +1,6 @@
 #include "Verdict.h"
 
+#include "AllOrNothing.h"
 #include "FileGenerator.h"
 #include "IniFiles.h"
 #include "TextRules.h"
@@ -51,11 +52,13 @@ std::string ShownFile(const std::optional<std::string>& bytes) { return Shown(by
 std::optional<Verdict> RefusalFault(const Verdict& verdict, const std::string& error, const std::string& path,
                                     const std::optional<std::string>& program, const std::optional<std::string>& before)
 {
-    if (error != UnableToWrite(path))
-        return Fault(verdict, "refused with another message", ": \"" + error + "\"");
-    if (program != before)
-        return Fault(verdict, "refused, but the file is not as it was", ":\n  now: " + ShownFile(program));
-    return std::nullopt;
+    // Here nothing of the file system fails, so the put-back cannot have failed either.
+    const std::string broken = RefusalBroken(error, path, before.has_value(), program == before, false);
+    if (broken.empty())
+        return std::nullopt;
+    if (broken == kRefusedNotAsItWas)
+        return Fault(verdict, broken, ":\n  now: " + ShownFile(program));
+    return Fault(verdict, "refused with another message", ": \"" + error + "\"");
 }
 
 } // namespace proof

@@ -1,3 +1,4 @@
+#include "AllOrNothing.h"
 #include "MemoryFiles.h"
 #include "WineProfile.h"
 #include "WriterAlone.h"
@@ -199,16 +200,10 @@ TEST(WriteScreenSize, EveryFailingFileOperationLeavesTheOldFileOrTheNewAndIsRepo
                     WineProfile profile(files);
                     files.Inject(at, kind, persistent);
                     const std::optional<std::string> error = Save(files, profile);
-                    if (!error) {
+                    if (!error)
                         EXPECT_EQ(files.files, saved) << "reported as saved";
-                    } else if (*error == kFailure) {
-                        EXPECT_EQ(files.files, before) << "reported as put back";
-                    } else {
-                        EXPECT_TRUE(*error == kFailure + ". What it held before could not be put back" ||
-                                    *error == kFailure + ". The part written could not be removed")
-                            << *error;
-                        EXPECT_TRUE(persistent) << "one failure leaves the put-back whole";
-                    }
+                    else // one failure leaves the put-back whole
+                        EXPECT_EQ(RefusalBroken(*error, kPath, existed, files.files == before, persistent), "");
                 }
             }
         }
