@@ -11,16 +11,19 @@ runs=${1:-25}
 bash scripts/setup/install.sh >/dev/null
 unset DISPLAY # a virtual display of its own, as in the tests
 
-# Everything is measured on the shipped 32-bit build: under Debian's wine32 where the kernel runs
-# 32-bit programs, otherwise under wine32 on the emulated i386 machine.
+# Everything is measured on the shipped 32-bit build, under Debian 12's wine32 in its i386 root
+# (scripts/guest/i386-run): natively where the kernel runs 32-bit programs, otherwise under
+# qemu-user.
 cmake --preset windows >/dev/null
 cmake --build --preset windows --target tolvimar bare_window bare_form bench_launch save_time >/dev/null
 save_runs=5
-build_note="the shipped 32-bit build under Debian's wine32"
-if ! scripts/guest/runs-i386; then
-  build_note+=" on an emulated i386 machine (qemu-system-i386, software emulation, as this kernel
-runs no 32-bit programs). Under emulation every figure of time is many times what a real machine
+build_note="the shipped 32-bit build under Debian's wine32 in an i386 Debian root"
+if [ "${TOLVIMAR_I386:-}" = qemu ] || ! scripts/guest/runs-i386; then
+  build_note+=", under qemu-user (emulated i386 code$(scripts/guest/runs-i386 || echo ", as this kernel
+runs no 32-bit programs")). Under emulation every figure of time is many times what a real machine
 takes: compare the program with the bare window, not with a clock"
+else
+  build_note+=", natively"
 fi
 
 size_of() { stat -c %s "$1"; }
