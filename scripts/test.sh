@@ -120,6 +120,9 @@ stage "the save check's faults, caught, and the fuzzers for a minute" faults_and
 
 if [ "${TOLVIMAR_I386:-}" != qemu ] && scripts/guest/runs-i386; then
   road=natively
+  # Natively the generated files are cheap: thousands per Wine rather than the 150 that fit the
+  # time under qemu-user.
+  export TOLVIMAR_PROFILE_FILES=${TOLVIMAR_PROFILE_FILES:-2000}
 else
   road="under qemu-user"
 fi
