@@ -4,23 +4,33 @@
 # that only opens one empty window, and the program's own window written straight on Win32 (the
 # target); and the time a save takes against the size of sun.ini, beside the platform writer's
 # own two writes on the same files. Prints the figures and writes them to bench/report.md.
-#   bash bench/run.sh [RUNS]          RUNS of each program, interleaved (default 25)
+#   bash bench/run.sh [--machine bookworm|trixie] [RUNS]
+# RUNS of each program, interleaved (default 25), under Debian 12's Wine 8 (bookworm, the default)
+# or Debian 13's Wine 10 (trixie).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+machine=bookworm
+if [ "${1:-}" = --machine ]; then
+  machine=$2
+  shift 2
+fi
 runs=${1:-25}
 bash scripts/setup/install.sh >/dev/null
 unset DISPLAY # a virtual display of its own, as in the tests
 
-# Everything is measured on the shipped 32-bit build: under Debian's wine32 where the kernel runs
-# 32-bit programs, otherwise under wine32 on the emulated i386 machine.
+# Everything is measured on the shipped 32-bit build, under the wine32 of an i386 Debian root
+# (scripts/guest/i386-run): natively where the kernel runs 32-bit programs, otherwise under
+# qemu-user.
 cmake --preset windows >/dev/null
 cmake --build --preset windows --target tolvimar bare_window bare_form bench_launch save_time >/dev/null
 save_runs=5
-build_note="the shipped 32-bit build under Debian's wine32"
-if ! scripts/guest/runs-i386; then
-  build_note+=" on an emulated i386 machine (qemu-system-i386, software emulation, as this kernel
-runs no 32-bit programs). Under emulation every figure of time is many times what a real machine
+build_note="the shipped 32-bit build under Debian's wine32 in an i386 Debian root"
+if [ "${TOLVIMAR_I386:-}" = qemu ] || ! scripts/guest/runs-i386; then
+  build_note+=", under qemu-user (emulated i386 code$(scripts/guest/runs-i386 || echo ", as this kernel
+runs no 32-bit programs")). Under emulation every figure of time is many times what a real machine
 takes: compare the program with the bare window, not with a clock"
+else
+  build_note+=", natively"
 fi
 
 size_of() { stat -c %s "$1"; }
@@ -29,7 +39,7 @@ bare_size=$(size_of build/windows/bench/bare_window.exe)
 form_size=$(size_of build/windows/bench/bare_form.exe)
 
 echo "bench: $runs interleaved runs of each under Wine, then the save time..."
-output=$(scripts/guest/i386-run bash -c 'wine --version && scripts/wine/run "$@" &&
+output=$(scripts/guest/i386-run --machine "$machine" bash -c 'wine --version && scripts/wine/run "$@" &&
   echo "save time:" && exec scripts/wine/run build/windows/bench/save_time.exe '"$save_runs" wine-run \
   build/windows/bench/bench_launch.exe "$runs" build/windows/src/tolvimar.exe build/windows/bench/bare_window.exe \
   build/windows/bench/bare_form.exe |
@@ -64,7 +74,7 @@ save_ok=$(awk -v r="$save_ratio" 'BEGIN {print (r != "" && r <= 3)}')
 report=$(cat <<REPORT
 # Benchmark: tolvimar.exe against its own window written bare
 
-Reproduce with \`bash bench/run.sh $runs\` on Debian 12 (it installs what it needs). Run on
+Reproduce with \`bash bench/run.sh --machine $machine $runs\` on Debian 12 (it installs what it needs). Run on
 $(date -u +%Y-%m-%d), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), kernel
 $(uname -r), $wine_version, in a 1024x768 Xvfb display.
 

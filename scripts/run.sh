@@ -3,9 +3,9 @@
 #   scripts/run.sh [GAME-FOLDER]
 # With a game folder the program is put there and run in place, as a player under Wine would
 # use it; afterwards the [Video] section of the folder's sun.ini is printed. With a display and a
-# kernel that runs 32-bit programs the window opens there; otherwise it is shown on a virtual
-# display (on the emulated 32-bit machine where the kernel runs no 32-bit programs) and a
-# screenshot is saved.
+# kernel that runs 32-bit programs the window opens there, under this machine's wine32; otherwise
+# it is shown on a virtual display in the Debian 12 i386 root (under qemu-user where the kernel
+# runs no 32-bit programs) and a screenshot is saved.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup/install.sh"

@@ -8,12 +8,14 @@
 #   the Windows model must catch, judged natively, and beside them the fuzzers on the file reader
 #   and the save, for a minute;
 #   on the 32-bit tolvimar.exe that ships, under Wine and a virtual display, as an ordinary user:
-#   the unit suite (with fewer generated files) and the end-to-end suite at 96 and 120 dpi. Where
-#   the kernel runs no 32-bit programs they run on two emulated machines side by side, for two
-#   generations of Wine: Debian 12's Wine 8 and Debian 13's Wine 10.
+#   the unit suite (with fewer generated files) and the end-to-end suite at 96 and 120 dpi, under
+#   two generations of Wine side by side, Debian 12's Wine 8 and Debian 13's Wine 10, each in an
+#   i386 Debian root of its own: natively where the kernel runs 32-bit programs, under qemu-user
+#   where it runs none (or with TOLVIMAR_I386=qemu).
 # Installs what it needs first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+cache=${TOLVIMAR_CACHE:-$HOME/.cache/tolvimar}
 unset DISPLAY # the Wine tests bring their own virtual display
 
 times=()
@@ -56,7 +58,7 @@ under_wine() { # MACHINE CTEST-SELECTION...
   shift
   # The job names its Wine first, so that every result below says where it comes from.
   # It also prints, where it runs, the line of what the generated files covered. CTest's Testing
-  # folder is the machine's own, as the two machines run side by side.
+  # folder is the root's own, as the two run side by side.
   scripts/guest/i386-run --machine "$machine" --private build/windows/Testing bash -c \
     'version="$(wine --version) ($(. /etc/os-release; echo "$PRETTY_NAME"))"
      echo "test: the following results come from $version"
@@ -69,9 +71,9 @@ under_wine() { # MACHINE CTEST-SELECTION...
   echo "${version:-Wine on $machine}: $([ $rc -eq 0 ] && echo passed || echo FAILED)" >"$log.result"
   return $rc
 }
-# The two emulated machines run side by side, one processor each; each machine's output is
-# printed whole when it ends. (Beside the other stages they would slow everything down more than
-# they gain.) Each job is a process group of its own, stopped with the command.
+# The two Wines run side by side; each one's output is printed whole when it ends. (Under
+# qemu-user, beside the other stages, they would slow everything down more than they gain.) Each
+# job is a process group of its own, stopped with the command.
 declare -A wines=()
 stop_wines() {
   local pid
@@ -123,10 +125,27 @@ faults_and_fuzzers() {
 }
 stage "the save check's faults, caught, and the fuzzers for a minute" faults_and_fuzzers
 
-if scripts/guest/runs-i386; then
-  stage "32-bit suites under this machine's Wine" wines host # the fast path
+if [ "${TOLVIMAR_I386:-}" != qemu ] && scripts/guest/runs-i386; then
+  road=natively
+  # Natively the generated files are cheap: thousands per Wine rather than the 150 that fit the
+  # time under qemu-user.
+  export TOLVIMAR_PROFILE_FILES=${TOLVIMAR_PROFILE_FILES:-2000}
 else
-  stage "32-bit suites under Wine 8 and Wine 10, emulated, side by side" wines bookworm trixie
+  road="under qemu-user"
+fi
+stage "32-bit suites under Wine 8 and Wine 10, $road, side by side" wines bookworm trixie
+# The i386 interpreter is registered only inside the roots' own namespaces: never for the machine.
+ours() {
+  local entry
+  for entry in /proc/sys/fs/binfmt_misc/*; do
+    case $entry in */register | */status) continue ;; esac
+    if [[ ${entry##*/} == tolvimar* ]] || grep -qs "^interpreter $cache/" "$entry"; then echo "${entry##*/}"; fi
+  done
+}
+left=$(ours)
+if [ -n "$left" ]; then
+  echo "test: FAILED: this machine's binfmt_misc holds an entry of ours:" $left
+  status=1
 fi
 printf 'test: %s\n' "${results[@]}"
 echo "test: times of the stages:"

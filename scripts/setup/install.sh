@@ -13,16 +13,15 @@ packages=(
   cmake ninja-build g++ googletest libgtest-dev dpkg-dev
   g++-mingw-w64-i686-win32 binutils-mingw-w64-i686 zip unzip
   g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 wine wine64 fonts-wine xvfb xauth
-  clang libclang-rt-14-dev ccache
+  clang libclang-rt-14-dev ccache debootstrap curl xz-utils gpgv
 )
-# Where the kernel runs 32-bit programs, Debian's wine32 runs the shipped program here; elsewhere
-# an emulated i386 machine with its own wine32 does (scripts/guest/image).
+# The tests run the shipped program in i386 Debian roots (scripts/guest/root). Where the kernel
+# runs 32-bit programs, Debian's wine32 also opens its window here (scripts/run.sh).
 if "$here/scripts/guest/runs-i386"; then
   runs_i386=1
   packages+=(wine32:i386 x11-utils imagemagick)
 else
   runs_i386=
-  packages+=(qemu-system-x86 qemu-utils qemu-user-static debootstrap e2fsprogs)
 fi
 
 # Runs a package-manager command; while another installation holds the package manager's lock
@@ -112,17 +111,17 @@ build_jpeg() { # arch
   echo "$jpeg_config" >"$prefix/config"
   rm -rf "$src"
 }
-machines=()
-if [ -z "$runs_i386" ]; then
-  echo "setup: this kernel runs no 32-bit programs: the Wine tests run on emulated i386 machines"
-  # Debian 12 with Wine 8 and Debian 13 with Wine 10, side by side and beside the builds below:
-  # most of their making is one process at a time.
-  for suite in bookworm trixie; do
-    $SUDO env TOLVIMAR_CACHE="$cache" bash "$here/scripts/guest/image" "$suite" >/dev/null &
-    machines+=($!)
-  done
+# The i386 roots, Debian 12 with Wine 8 and Debian 13 with Wine 10, one after the other (under
+# qemu-user each keeps a core busy) and beside the builds below.
+if [ "${TOLVIMAR_I386:-}" != qemu ] && [ -n "$runs_i386" ]; then
+  echo "setup: this kernel runs 32-bit programs: the Wine tests run natively in i386 roots"
+else
+  echo "setup: the Wine tests run in i386 roots under qemu-user"
 fi
+$SUDO env TOLVIMAR_CACHE="$cache" TOLVIMAR_I386="${TOLVIMAR_I386:-}" bash -c \
+  'bash "$0/scripts/guest/root" bookworm >/dev/null && bash "$0/scripts/guest/root" trixie >/dev/null' "$here" &
+roots=$!
 build_jpeg i686
 build_jpeg x86_64 # for the 64-bit build of the unit suite
-for machine in "${machines[@]}"; do wait "$machine"; done
+wait $roots
 echo "setup: ready"
