@@ -6,9 +6,9 @@
 // entries of each and the two keys of [Video].
 //
 // A UTF-16 file of odd length is left out and counted: the model reads its last byte with a zero,
-// where Wine reads memory beyond the file (MemoryFiles.h). A full-disk file is taken without its cut,
+// where Wine reads memory beyond the file (WineProfile.h). A full-disk file is taken without its cut,
 // which the model's file system cannot make as the small disk does. Of the files over 1 MB only the
-// first of a run is compared, and on an emulated machine none: the model reads the whole file anew
+// first of a run is compared, and in the 32-bit suite none: the model reads the whole file anew
 // for every call, seconds under Wine, and the size changes none of its rules.
 //
 //   TOLVIMAR_MODEL_FILES  how many files (default: TOLVIMAR_MODEL_FILES_DEFAULT)
