@@ -1,5 +1,6 @@
 #include "Records.h"
 
+#include "AllOrNothing.h"
 #include "TextRules.h"
 
 #include <cstdlib>
@@ -326,26 +327,75 @@ bool WriteOneRecord(const std::string& path, const SaveRecord& record)
     return writer.Good();
 }
 
+namespace {
+
+// A refused save played again with its put-back going wrong: each operation of the file system
+// after the profile functions' last call failing, or reporting done for less than it did, once;
+// and all of them failing. The program must say that it could not put the file back, or have put
+// it back after all. Done for small files, one in eight by seed: the put-back does not look at what
+// the file holds.
+std::optional<Verdict> PutBackFault(const SaveRecord& record, const Replayed& refused, const std::string& path,
+                                    const std::string& width, const std::string& height,
+                                    const std::optional<std::string>& before)
+{
+    if (record.seed % 8 != 0 || before.value_or("").size() > 16384)
+        return std::nullopt;
+    struct Wrong {
+        int at;
+        ::Fault fault;
+        bool lasting;
+    };
+    std::vector<Wrong> wrongs{{refused.operationsAsked + 1, ::Fault::Fail, true}};
+    for (int at = refused.operationsAsked + 1; at <= refused.operations; ++at)
+        wrongs.insert(wrongs.end(), {{at, ::Fault::Fail, false}, {at, ::Fault::Short, false}});
+    for (const Wrong& wrong : wrongs) {
+        const Replayed again = ReplaySave(record.tape, path, width, height, wrong.at, wrong.fault, wrong.lasting);
+        const std::string how = std::string(wrong.fault == ::Fault::Fail ? "failing" : "falling short") + " at operation " +
+                                std::to_string(wrong.at) + (wrong.lasting ? " and after" : "");
+        if (!again.error)
+            return Fault(Verdict(), "saved, where its put-back was going wrong", " (" + how + ")");
+        if (const std::string broken = RefusalBroken(*again.error, path, before.has_value(), again.file == before, true);
+            !broken.empty())
+            return Fault(Verdict(), "with its put-back going wrong, " + broken,
+                         " (" + how + "): \"" + *again.error + "\"\n  now: " + ShownFile(again.file));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 Verdict JudgeRecord(const SaveRecord& record, bool& unanswered)
 {
+    const std::string& path = record.wine ? record.wine->path : record.windows->path;
+    const std::string& width = record.wine ? record.wine->width : record.windows->width;
+    const std::string& height = record.wine ? record.wine->height : record.windows->height;
+    const std::optional<std::string>& before = record.wine ? record.wine->before : record.windows->before;
+    const Replayed replayed = ReplaySave(record.tape, path, width, height);
+    unanswered = replayed.unanswered;
+    Verdict verdict;
     if (record.wine) {
         WineObservation o = *record.wine;
-        const Replayed replayed = ReplaySave(record.tape, o.path, o.width, o.height);
-        unanswered = replayed.unanswered;
         o.program = replayed.file;
         o.error = replayed.error;
         if (o.oddUtf16 && !o.error) {
             o.programRead = {rules::Utf16(ReadOnTape(record.tape, o.program, "ScreenWidth").value_or("?")),
                              rules::Utf16(ReadOnTape(record.tape, o.program, "ScreenHeight").value_or("?"))};
         }
-        return JudgeWineSave(o);
+        verdict = JudgeWineSave(o);
+    } else {
+        WindowsObservation o = *record.windows;
+        o.program = replayed.file;
+        o.error = replayed.error;
+        verdict = JudgeWindowsSave(o);
     }
-    WindowsObservation o = record.windows.value_or(WindowsObservation());
-    const Replayed replayed = ReplaySave(record.tape, o.path, o.width, o.height);
-    unanswered = replayed.unanswered;
-    o.program = replayed.file;
-    o.error = replayed.error;
-    return JudgeWindowsSave(o);
+    if (!verdict.fault && replayed.error && !unanswered) {
+        if (std::optional<Verdict> fault = PutBackFault(record, replayed, path, width, height, before)) {
+            fault->saved = verdict.saved;
+            fault->demanded = verdict.demanded;
+            return *fault;
+        }
+    }
+    return verdict;
 }
 
 bool ReplaysAsRecorded(const SaveRecord& record)

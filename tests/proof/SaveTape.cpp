@@ -45,6 +45,7 @@ public:
     {
     }
     bool unanswered = false;
+    int operationsAsked = 0;
 
     bool WriteString(const std::string& section, const std::string& key, const std::string& value,
                      const std::string&) override
@@ -75,6 +76,7 @@ public:
 private:
     const TapeCall* Answer(TapeCall asked)
     {
+        operationsAsked = files_.Calls();
         const auto found = files_.files.find(path_);
         asked.before = tape_.StateOf(found == files_.files.end() ? std::nullopt : std::optional(found->second));
         const TapeCall* answer = nullptr;
@@ -180,12 +182,15 @@ void RecordingProfile::Flush(const std::string& fileName)
     Record(Call(TapeCall::Op::Flush, "", "", "", before, Now()));
 }
 
-Replayed ReplaySave(const SaveTape& tape, const std::string& path, const std::string& width, const std::string& height)
+Replayed ReplaySave(const SaveTape& tape, const std::string& path, const std::string& width, const std::string& height,
+                    int failAt, ::Fault fault, bool lasting)
 {
     MemoryFiles files;
     files.folders.insert(path.substr(0, path.rfind('\\')));
     if (!tape.states.empty() && tape.states[0])
         files.files[path] = *tape.states[0];
+    if (failAt > 0)
+        files.Inject(failAt, fault, lasting);
     TapeProfile profile(tape, files, path);
     Replayed replayed;
     try {
@@ -199,6 +204,8 @@ Replayed ReplaySave(const SaveTape& tape, const std::string& path, const std::st
     if (found != files.files.end())
         replayed.file = found->second;
     replayed.unanswered = profile.unanswered;
+    replayed.operationsAsked = profile.operationsAsked;
+    replayed.operations = files.Calls();
     return replayed;
 }
 

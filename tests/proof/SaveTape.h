@@ -7,6 +7,7 @@
 
 #include "Files.h"
 #include "IniFiles.h"
+#include "MemoryFiles.h"
 
 #include <cstdint>
 #include <optional>
@@ -66,10 +67,15 @@ struct Replayed {
     std::optional<std::string> file;
     std::optional<std::string> error;
     bool unanswered = false;
+    int operationsAsked = 0; // of the file system, up to the last call of the profile functions
+    int operations = 0;      // of the file system, in all
 };
 
 // The program's save of `path` at this size, against the tape's answers and an in-memory file that
-// starts as the tape's first state.
-Replayed ReplaySave(const SaveTape& tape, const std::string& path, const std::string& width, const std::string& height);
+// starts as the tape's first state. With `failAt`, the file system's operation of that number
+// (counted from 1), and with `lasting` every later one too, goes as `fault` says: what follows the
+// last call of the profile functions is the put-back, which can then be made to fail, or to lie.
+Replayed ReplaySave(const SaveTape& tape, const std::string& path, const std::string& width, const std::string& height,
+                    int failAt = 0, ::Fault fault = ::Fault::None, bool lasting = false);
 
 } // namespace proof
