@@ -73,6 +73,16 @@ judge() { # LOG FILE...
   return $status
 }
 
+# Each record must play again, with the program's own save, as its save went: else its tape cannot
+# stand in for the platform, and a fault caught on it would prove nothing.
+if ! "$build/tests/proof/judge_records" --as-recorded "${wine_records[@]}" "$windows_records" >"$build/mutant/as-recorded.log"; then
+  echo "mutants: records that do not play again as their saves went:" >&2
+  grep -m5 'NOT AS RECORDED' "$build/mutant/as-recorded.log" >&2
+  exit 1
+fi
+echo "mutants: every record plays again as its save went: $(grep -o '[0-9]* records,' "$build/mutant/as-recorded.log" |
+  awk '{n += $1} END {print n}') records"
+
 caught=0 by_platform=0 by_windows=0 by_rows=0
 started=$SECONDS
 rm -f "$build"/mutant/*.rec

@@ -614,6 +614,10 @@ void Generator::ForWindows(Sample& sample)
         EndWith(sample, LastLine::LaterSectionKey);
     if (sample.kind == Kind::FullDisk && sample.seed % 40 == 25)
         EndWith(sample, LastLine::LaterVideoKey);
+    if (sample.kind == Kind::FullDisk && sample.seed % 40 == 0) { // no file yet, on a full disk
+        sample.missing = true;
+        return;
+    }
     if (sample.kind == Kind::FullDisk && sample.seed % 20 == 10)
         EndWith(sample, LastLine::VideoKeyLast);
     if (Chance(30))

@@ -82,7 +82,8 @@ public:
     // The shapes that matter where a write edits the file in place (Windows), drawn after Next:
     // blanks and tabs round '=' in [Video], indented keys, a UTF-8 mark before [Video] (which
     // Windows takes for part of the header's line), and in turn by seed, on a full disk, a later
-    // section's own ScreenWidth or ScreenHeight line last, or [Video] last with a key's line last.
+    // section's own ScreenWidth or ScreenHeight line last, or [Video] last with a key's line last,
+    // or no file at all.
     void ForWindows(Sample& sample);
 
 private:

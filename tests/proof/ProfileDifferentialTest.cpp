@@ -138,13 +138,7 @@ Sample SampleOf(const OnceFailed& once, std::string bytes)
 struct Coverage {
     int files = 0, saved = 0, refused = 0, demanded = 0, resavedOne = 0, resavedBoth = 0, fullDisk = 0,
         fullDiskCuts = 0, duplicateCuts = 0, withNul = 0, utf16 = 0, oddUtf16 = 0, overAMegabyte = 0, missing = 0, nulsOnly = 0,
-        players = 0, recorded = 0, notReplayed = 0;
-
-    void CountRecord(bool replays)
-    {
-        ++recorded;
-        notReplayed += !replays;
-    }
+        players = 0, recorded = 0;
 
     void Count(const Sample& sample, const WineObservation& o, const WineVerdict& verdict)
     {
@@ -175,7 +169,7 @@ struct Coverage {
              << withNul << ", UTF-16 " << utf16 << " (odd length " << oddUtf16 << "), over 1 MB " << overAMegabyte
              << ", missing " << missing << ", NULs only " << nulsOnly << ", players' files " << players;
         if (recorded)
-            line << "; recorded " << recorded << " (not replayed alike " << notReplayed << ")";
+            line << "; recorded " << recorded;
         return line.str();
     }
 
@@ -263,8 +257,9 @@ TEST(ProfileDifferential, TheSaveIsThePlatformsOrARefusalThePlatformDemands)
         const WineVerdict verdict = proof::JudgeWineSave(observed);
         coverage.Count(run.sample, observed, verdict);
         if (records) {
+            // Whether it plays again as it went is judged natively (judge_records --as-recorded).
             record.wine = observed;
-            coverage.CountRecord(proof::ReplaysAsRecorded(record));
+            ++coverage.recorded;
             records->Write(record);
             records->Forget(); // no two files of the platform's are alike
         }
@@ -287,8 +282,6 @@ TEST(ProfileDifferential, TheSaveIsThePlatformsOrARefusalThePlatformDemands)
               << " and " << cases.size() - ownSeeds << " that once failed; " << coverage.Line() << "; " << seconds << " s\n";
     if (!disk.Here())
         std::cout << "profile differential: no full-disk saves: " << disk.missing << "\n";
-    // A record that does not play again as the save went cannot stand in for the platform.
-    EXPECT_EQ(coverage.notReplayed, 0) << "records whose tape does not replay the save as it went";
     // A run long enough to meet every class must have met each.
     if (ownSeeds >= 100 && failures == 0) {
         for (const std::string& empty : coverage.Empty())

@@ -129,7 +129,7 @@ RecordingProfile::RecordingProfile(ProfileFunctions& platform, FileSystem& files
 {
     tape_.readsUtf8Mark = platform.ReadsUtf8Mark();
     tape_.rewritesWholeFile = platform.RewritesWholeFile();
-    Now();
+    state_ = Now();
 }
 
 int RecordingProfile::Now() { return tape_.Add(BytesOf(files_, path_)); }
@@ -143,9 +143,10 @@ TapeCall& RecordingProfile::Record(TapeCall call)
 bool RecordingProfile::WriteString(const std::string& section, const std::string& key, const std::string& value,
                                    const std::string& fileName)
 {
-    const int before = Now();
+    const int before = state_;
     const bool done = platform_.WriteString(section, key, value, fileName);
-    TapeCall& call = Record(Call(TapeCall::Op::Write, section, key, value, before, Now()));
+    state_ = Now();
+    TapeCall& call = Record(Call(TapeCall::Op::Write, section, key, value, before, state_));
     call.done = done;
     return done;
 }
@@ -153,33 +154,31 @@ bool RecordingProfile::WriteString(const std::string& section, const std::string
 std::string RecordingProfile::ReadString(const std::string& section, const std::string& key, const std::string& fallback,
                                          const std::string& fileName)
 {
-    const int before = Now();
     std::string text = platform_.ReadString(section, key, fallback, fileName);
-    Record(Call(TapeCall::Op::Read, section, key, fallback, before, Now())).text = text;
+    Record(Call(TapeCall::Op::Read, section, key, fallback, state_, state_)).text = text;
     return text;
 }
 
 std::vector<std::string> RecordingProfile::SectionNames(const std::string& fileName)
 {
-    const int before = Now();
     std::vector<std::string> list = platform_.SectionNames(fileName);
-    Record(Call(TapeCall::Op::Names, "", "", "", before, Now())).list = list;
+    Record(Call(TapeCall::Op::Names, "", "", "", state_, state_)).list = list;
     return list;
 }
 
 std::vector<std::string> RecordingProfile::SectionLines(const std::string& section, const std::string& fileName)
 {
-    const int before = Now();
     std::vector<std::string> list = platform_.SectionLines(section, fileName);
-    Record(Call(TapeCall::Op::Lines, section, "", "", before, Now())).list = list;
+    Record(Call(TapeCall::Op::Lines, section, "", "", state_, state_)).list = list;
     return list;
 }
 
 void RecordingProfile::Flush(const std::string& fileName)
 {
-    const int before = Now();
+    const int before = state_;
     platform_.Flush(fileName);
-    Record(Call(TapeCall::Op::Flush, "", "", "", before, Now()));
+    state_ = Now();
+    Record(Call(TapeCall::Op::Flush, "", "", "", before, state_));
 }
 
 Replayed ReplaySave(const SaveTape& tape, const std::string& path, const std::string& width, const std::string& height,

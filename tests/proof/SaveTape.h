@@ -36,7 +36,8 @@ struct SaveTape {
 };
 
 // Passes every call on to the platform's functions and records it, with the file's bytes before
-// and after, as the given file system reads them.
+// and after, as the given file system reads them. Between two calls the save only reads the file,
+// so the bytes are read again only after a write or a flush.
 class RecordingProfile final : public ProfileFunctions {
 public:
     RecordingProfile(ProfileFunctions& platform, FileSystem& files, std::string path);
@@ -55,6 +56,7 @@ public:
 private:
     int Now();
     TapeCall& Record(TapeCall call);
+    int state_ = 0; // the file's state after the last call: only a write or a flush changes it
     ProfileFunctions& platform_; // not owned
     FileSystem& files_;          // not owned
     std::string path_;

@@ -166,7 +166,7 @@ Outcome Observe(const Sample& sample, WindowsVariant variant, proof::SaveTape* t
 struct Coverage {
     int files = 0, saved = 0, refused = 0, demanded = 0, cuts = 0, resavedOne = 0, resavedBoth = 0,
         blanksRoundEquals = 0, indentedKeys = 0, utf8Mark = 0, utf16 = 0, withNul = 0, duplicateKeys = 0,
-        duplicateSections = 0, laterSectionCuts = 0, duplicateCuts = 0, valueCuts = 0, laterVideoCuts = 0, recorded = 0, notReplayed = 0,
+        duplicateSections = 0, laterSectionCuts = 0, duplicateCuts = 0, valueCuts = 0, laterVideoCuts = 0, missingCut = 0, recorded = 0, notReplayed = 0,
         alike = 0;
 
     void CountRecord(bool replays, bool written)
@@ -201,6 +201,7 @@ struct Coverage {
         laterSectionCuts += sample.lastLine == LastLine::LaterSectionKey && lastLineAlone;
         // Cut only where a value already set is written again: the shape is what counts.
         laterVideoCuts += sample.lastLine == LastLine::LaterVideoKey;
+        missingCut += sample.missing && o.writer != o.roomyWriter;
         duplicateCuts += sample.lastLine == LastLine::VideoDuplicate && lastLineAlone;
         valueCuts += sample.lastLine == LastLine::VideoKeyLast && verdict.loss.rfind("the new value", 0) == 0;
     }
@@ -211,7 +212,8 @@ struct Coverage {
         line << files << " files: " << saved << " saved, " << refused << " refused (" << demanded
              << " refusals the writer's loss demanded); full-disk cuts " << cuts << ", of a later section's key line alone "
              << laterSectionCuts << "; a later [Video]'s key line last behind a first one its header's blanks disguise "
-             << laterVideoCuts << ", of a later duplicate in [Video] alone " << duplicateCuts
+             << laterVideoCuts << "; a missing file's first write cut " << missingCut
+             << ", of a later duplicate in [Video] alone " << duplicateCuts
              << ", into a new value " << valueCuts << "; re-saves of one value "
              << resavedOne << ", of both " << resavedBoth << "; blanks round '=' in [Video] " << blanksRoundEquals
              << ", indented keys " << indentedKeys << ", UTF-8 mark " << utf8Mark << ", UTF-16 " << utf16
@@ -228,6 +230,7 @@ struct Coverage {
             {"saves", saved}, {"refusals", refused}, {"refusals demanded", demanded}, {"full-disk cuts", cuts},
             {"cuts of a later section's key line alone", laterSectionCuts},
             {"files of a later [Video]'s key line last behind a disguised first one", laterVideoCuts},
+            {"missing files whose first write was cut", missingCut},
             {"cuts of a later duplicate in [Video] alone", duplicateCuts}, {"cuts into a new value", valueCuts},
             {"re-saves of one value", resavedOne},
             {"re-saves of both", resavedBoth}, {"files with blanks round '=' in [Video]", blanksRoundEquals},
