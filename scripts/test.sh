@@ -64,7 +64,7 @@ under_wine() { # MACHINE CTEST-SELECTION...
      echo "test: the following results come from $version"
      rc=0
      ctest --preset windows "$@" || rc=$?
-     grep -h "profile differential:" build/windows/Testing/Temporary/LastTest.log |
+     grep -hE "(profile|windows) differential:" build/windows/Testing/Temporary/LastTest.log |
        while IFS= read -r line; do echo "test: 32-bit, $version: $line"; done
      exit $rc' ctest "$@" >"$log" 2>&1 || rc=$?
   version=$(sed -n 's/^test: the following results come from \(.*\)$/\1/p' "$log" | tr -d '\r')

@@ -347,7 +347,7 @@ TEST(WindowsDifferential, TheSaveIsTheWritersOrARefusalItsLossDemandsInEveryVari
         all.files += covered.files, all.saved += covered.saved, all.refused += covered.refused;
         all.demanded += covered.demanded, all.cuts += covered.cuts;
         all.recorded += covered.recorded, all.notReplayed += covered.notReplayed, all.alike += covered.alike;
-        if (!covered.Empty().empty())
+        if (seeds.files >= 100 && !covered.Empty().empty()) // a shorter run need not meet every class
             short_.push_back(variant.Name());
         if (proof::FirstFaultOnly() && ::testing::Test::HasFailure())
             break;
@@ -362,7 +362,11 @@ TEST(WindowsDifferential, TheSaveIsTheWritersOrARefusalItsLossDemandsInEveryVari
     if (all.recorded)
         std::cout << "; recorded " << all.recorded << " (not replayed alike " << all.notReplayed
                   << ", left out as alike another " << all.alike << ")";
-    std::cout << "; variants short of a class: " << (short_.empty() ? std::string("none") : std::to_string(short_.size())) << "\n";
+    std::cout << "; variants short of a class: "
+              << (seeds.files < 100 ? std::string("not asked of fewer than 100 files")
+                  : short_.empty()  ? std::string("none")
+                                    : std::to_string(short_.size()))
+              << "\n";
     for (const std::string& name : short_)
         std::cout << "windows differential: short of a class: " << name << "\n";
 }
