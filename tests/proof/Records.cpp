@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 namespace proof {
@@ -329,6 +330,18 @@ bool WriteOneRecord(const std::string& path, const SaveRecord& record)
 
 namespace {
 
+// What the record's save was asked to do, and the file it started from.
+struct Save {
+    const std::string &path, &width, &height;
+    const std::optional<std::string>& before;
+};
+
+Save SavedAs(const SaveRecord& r)
+{
+    return r.wine ? Save{r.wine->path, r.wine->width, r.wine->height, r.wine->before}
+                  : Save{r.windows->path, r.windows->width, r.windows->height, r.windows->before};
+}
+
 // A refused save played again with its put-back going wrong: each operation of the file system
 // after the profile functions' last call failing, or reporting done for less than it did, once;
 // and all of them failing. The program must say that it could not put the file back, or have put
@@ -366,10 +379,7 @@ std::optional<Verdict> PutBackFault(const SaveRecord& record, const Replayed& re
 
 Verdict JudgeRecord(const SaveRecord& record, bool& unanswered)
 {
-    const std::string& path = record.wine ? record.wine->path : record.windows->path;
-    const std::string& width = record.wine ? record.wine->width : record.windows->width;
-    const std::string& height = record.wine ? record.wine->height : record.windows->height;
-    const std::optional<std::string>& before = record.wine ? record.wine->before : record.windows->before;
+    const auto& [path, width, height, before] = SavedAs(record);
     const Replayed replayed = ReplaySave(record.tape, path, width, height);
     unanswered = replayed.unanswered;
     Verdict verdict;
@@ -400,14 +410,11 @@ Verdict JudgeRecord(const SaveRecord& record, bool& unanswered)
 
 bool ReplaysAsRecorded(const SaveRecord& record)
 {
-    const std::string& path = record.wine ? record.wine->path : record.windows->path;
-    const std::string& width = record.wine ? record.wine->width : record.windows->width;
-    const std::string& height = record.wine ? record.wine->height : record.windows->height;
+    const auto& [path, width, height, before] = SavedAs(record);
     const Replayed replayed = ReplaySave(record.tape, path, width, height);
-    if (replayed.unanswered)
-        return false;
-    return record.wine ? replayed.file == record.wine->program && replayed.error == record.wine->error
-                       : replayed.file == record.windows->program && replayed.error == record.windows->error;
+    const auto& [program, error] = record.wine ? std::tie(record.wine->program, record.wine->error)
+                                               : std::tie(record.windows->program, record.windows->error);
+    return !replayed.unanswered && replayed.file == program && replayed.error == error;
 }
 
 } // namespace proof

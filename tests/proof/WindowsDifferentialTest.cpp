@@ -166,13 +166,12 @@ Outcome Observe(const Sample& sample, WindowsVariant variant, proof::SaveTape* t
 struct Coverage {
     int files = 0, saved = 0, refused = 0, demanded = 0, cuts = 0, resavedOne = 0, resavedBoth = 0,
         blanksRoundEquals = 0, indentedKeys = 0, utf8Mark = 0, utf16 = 0, withNul = 0, duplicateKeys = 0,
-        duplicateSections = 0, laterSectionCuts = 0, duplicateCuts = 0, valueCuts = 0, laterVideoCuts = 0, missingCut = 0, recorded = 0, notReplayed = 0,
+        duplicateSections = 0, laterSectionCuts = 0, duplicateCuts = 0, valueCuts = 0, laterVideoCuts = 0, missingCut = 0, recorded = 0,
         alike = 0;
 
-    void CountRecord(bool replays, bool written)
+    void CountRecord(bool written)
     {
         ++recorded;
-        notReplayed += !replays;
         alike += !written;
     }
 
@@ -220,7 +219,7 @@ struct Coverage {
              << ", with a NUL " << withNul << ", duplicate keys in [Video] " << duplicateKeys << ", duplicate sections "
              << duplicateSections;
         if (recorded)
-            line << "; recorded " << recorded << " (not replayed alike " << notReplayed << ", left out as alike another " << alike << ")";
+            line << "; recorded " << recorded << " (left out as alike another " << alike << ")";
         return line.str();
     }
 
@@ -282,7 +281,8 @@ Coverage SaveInVariant(const WindowsVariant& variant, unsigned first, unsigned f
         coverage.Count(sample, run, verdict);
         if (records) {
             record.windows = run.observed;
-            coverage.CountRecord(proof::ReplaysAsRecorded(record), records->WriteUnlessAlike(record));
+            // Whether it plays again as it went is judged natively (judge_records --as-recorded).
+            coverage.CountRecord(records->WriteUnlessAlike(record));
         }
         if (!verdict.fault)
             continue;
@@ -346,22 +346,19 @@ TEST(WindowsDifferential, TheSaveIsTheWritersOrARefusalItsLossDemandsInEveryVari
         const Coverage covered = SaveInVariant(variant, seeds.first, seeds.files, shownFor, records ? &*records : nullptr);
         all.files += covered.files, all.saved += covered.saved, all.refused += covered.refused;
         all.demanded += covered.demanded, all.cuts += covered.cuts;
-        all.recorded += covered.recorded, all.notReplayed += covered.notReplayed, all.alike += covered.alike;
+        all.recorded += covered.recorded, all.alike += covered.alike;
         if (seeds.files >= 100 && !covered.Empty().empty()) // a shorter run need not meet every class
             short_.push_back(variant.Name());
         if (proof::FirstFaultOnly() && ::testing::Test::HasFailure())
             break;
     }
     EXPECT_GT(variants, 0) << "no variant is named \"" << only << "\"";
-    // A record that does not play again as the save went cannot stand in for the model.
-    EXPECT_EQ(all.notReplayed, 0) << "records whose tape does not replay the save as it went";
     // The variants in one line: what they covered together, and those that met a class nowhere.
     std::cout << "windows differential: " << variants << " variants, seeds from " << seeds.first << ", " << all.files
               << " files in all: " << all.saved << " saved, " << all.refused << " refused (" << all.demanded
               << " demanded), full-disk cuts " << all.cuts;
     if (all.recorded)
-        std::cout << "; recorded " << all.recorded << " (not replayed alike " << all.notReplayed
-                  << ", left out as alike another " << all.alike << ")";
+        std::cout << "; recorded " << all.recorded << " (left out as alike another " << all.alike << ")";
     std::cout << "; variants short of a class: "
               << (seeds.files < 100 ? std::string("not asked of fewer than 100 files")
                   : short_.empty()  ? std::string("none")
