@@ -12,7 +12,7 @@
 #include "AllOrNothing.h"
 #include "MemoryFiles.h"
 #include "WineProfile.h"
-#include "SettingsWriter.h"
+#include "SaveCall.h"
 #include "SysUtils.h"
 
 #include <cstddef>
@@ -56,18 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (at > 0)
         files.Inject(at, kind, lasting);
 
-    std::optional<std::string> error;
-    try {
-        resolution::WriteScreenSize(kPath, width, height, profile, files);
-    } catch (const Exception& e) {
-        if (std::string(e.ClassName()) != "Exception")
-            Fail(std::string("raised ") + e.ClassName() + ": " + e.Message());
-        error = e.Message();
-    } catch (const std::exception& e) {
-        Fail(std::string("raised a foreign error: ") + e.what());
-    } catch (...) {
-        Fail("raised something that is no exception");
-    }
+    const std::optional<std::string> error = SaveAndKeepMessage(kPath, width, height, profile, files);
+    if (error && error->rfind(kNotAnException, 0) == 0)
+        Fail("raised " + *error);
 
     if (error) {
         const std::string broken = RefusalBroken(*error, kPath, existed, files.files == before, at > 0);

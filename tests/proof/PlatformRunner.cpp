@@ -4,7 +4,7 @@
 #include "IniFiles.h"
 #include "KernelHandles.h"
 #include "SaveTape.h"
-#include "SettingsWriter.h"
+#include "SaveCall.h"
 #include "SysUtils.h"
 #include "TextRules.h"
 #include "WideText.h"
@@ -73,12 +73,8 @@ std::optional<std::string> SaveWithTheProgram(const std::string& path, const std
     std::optional<RecordingProfile> recording;
     if (tape)
         recording.emplace(SystemProfileFunctions(), SystemFileSystem(), path);
-    std::optional<std::string> error;
-    try {
-        resolution::WriteScreenSize(path, width, height, recording ? *recording : SystemProfileFunctions(), SystemFileSystem());
-    } catch (const Exception& e) {
-        error = e.Message();
-    }
+    const std::optional<std::string> error =
+        SaveAndKeepMessage(path, width, height, recording ? *recording : SystemProfileFunctions(), SystemFileSystem());
     if (tape)
         *tape = recording->Tape();
     return error;

@@ -4,7 +4,7 @@
 #include "MemoryFiles.h"
 #include "Records.h"
 #include "SaveTape.h"
-#include "SettingsWriter.h"
+#include "SaveCall.h"
 #include "SysUtils.h"
 #include "WindowsProfile.h"
 #include "WineProfile.h"
@@ -30,11 +30,7 @@ proof::SaveRecord Recorded(ProfileFunctions& model, MemoryFiles& files, const st
     o.width = width;
     o.height = height;
     o.before = o.writer = o.roomyWriter = before;
-    try {
-        resolution::WriteScreenSize(kPath, width, height, recording, files);
-    } catch (const Exception& e) {
-        o.error = e.Message();
-    }
+    o.error = SaveAndKeepMessage(kPath, width, height, recording, files);
     o.program = files.files.count(kPath) ? std::optional(files.files[kPath]) : std::nullopt;
     record.tape = recording.Tape();
     record.windows = o;

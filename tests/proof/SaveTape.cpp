@@ -1,7 +1,7 @@
 #include "SaveTape.h"
 
 #include "MemoryFiles.h"
-#include "SettingsWriter.h"
+#include "SaveCall.h"
 #include "SysUtils.h"
 
 #include <exception>
@@ -192,13 +192,7 @@ Replayed ReplaySave(const SaveTape& tape, const std::string& path, const std::st
         files.Inject(failAt, fault, lasting);
     TapeProfile profile(tape, files, path);
     Replayed replayed;
-    try {
-        resolution::WriteScreenSize(path, width, height, profile, files);
-    } catch (const Exception& e) {
-        replayed.error = e.Message();
-    } catch (const std::exception& e) {
-        replayed.error = std::string("(not an Exception) ") + e.what();
-    }
+    replayed.error = SaveAndKeepMessage(path, width, height, profile, files);
     const auto found = files.files.find(path);
     if (found != files.files.end())
         replayed.file = found->second;

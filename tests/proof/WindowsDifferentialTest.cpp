@@ -15,7 +15,7 @@
 #include "FileGenerator.h"
 #include "IniFiles.h"
 #include "MemoryFiles.h"
-#include "SettingsWriter.h"
+#include "SaveCall.h"
 #include "SysUtils.h"
 #include "TextRules.h"
 #include "WindowsProfile.h"
@@ -148,13 +148,7 @@ Outcome Observe(const Sample& sample, WindowsVariant variant, proof::SaveTape* t
     if (tape)
         recording.emplace(model, files, kPath);
     ProfileFunctions& profile = recording ? static_cast<ProfileFunctions&>(*recording) : model;
-    try {
-        resolution::WriteScreenSize(kPath, o.width, o.height, profile, files);
-    } catch (const Exception& e) {
-        o.error = e.Message();
-    } catch (const std::exception& e) {
-        o.error = std::string("(not an Exception) ") + e.what();
-    }
+    o.error = SaveAndKeepMessage(kPath, o.width, o.height, profile, files);
     o.program = FileIn(files);
     if (tape)
         *tape = recording->Tape();

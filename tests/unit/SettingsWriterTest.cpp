@@ -3,7 +3,7 @@
 #include "WineProfile.h"
 #include "WriterAlone.h"
 #include "WindowsProfile.h"
-#include "SettingsWriter.h"
+#include "SaveCall.h"
 #include "SysUtils.h"
 
 #include <gtest/gtest.h>
@@ -41,13 +41,7 @@ std::string Bytes(const char (&text)[N])
 std::optional<std::string> Save(MemoryFiles& files, ProfileFunctions& profile, const char* width = "1600",
                                 const char* height = "1024")
 {
-    try {
-        WriteScreenSize(kPath, width, height, profile, files);
-        return std::nullopt;
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.ClassName(), "Exception");
-        return e.Message();
-    }
+    return SaveAndKeepMessage(kPath, width, height, profile, files);
 }
 
 // Passes each write on to the model of the profile functions, after noting it; `mangle` may then
