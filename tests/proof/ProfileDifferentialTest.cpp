@@ -259,6 +259,7 @@ TEST(ProfileDifferential, TheSaveIsThePlatformsOrARefusalThePlatformDemands)
         if (records) {
             // Whether it plays again as it went is judged natively (judge_records --as-recorded).
             record.wine = observed;
+            record.verdict = verdict;
             ++coverage.recorded;
             records->Write(record);
             records->Forget(); // no two files of the platform's are alike

@@ -13,7 +13,7 @@ namespace proof {
 
 namespace {
 
-constexpr char kMagic[] = "tolvimar records 1\n";
+constexpr char kMagic[] = "tolvimar records 2\n";
 constexpr std::size_t kShared = 64; // texts this long or longer are kept once
 
 std::uint64_t Fingerprint(std::string_view text)
@@ -78,26 +78,12 @@ public:
     requires std::is_enum_v<E>
     void Put(E e) { Number(static_cast<std::uint64_t>(e)); }
 
-    void Put(const TapeCall& c)
+    template <class T>
+    requires HasFields<const T>
+    void Put(const T& fields)
     {
-        Put(c.op), Put(c.section), Put(c.key), Put(c.value), Put(c.before), Put(c.after), Put(c.done), Put(c.text), Put(c.list);
+        std::apply([this](const auto&... field) { (Put(field), ...); }, Fields(fields));
     }
-    void Put(const SaveTape& t) { Put(t.states), Put(t.calls), Put(t.readsUtf8Mark), Put(t.rewritesWholeFile); }
-    void Put(const ValuesRead& v) { Put(v.width), Put(v.height); }
-    void Put(const WineObservation& o)
-    {
-        Put(o.path), Put(o.width), Put(o.height), Put(o.resaved), Put(o.before), Put(o.program), Put(o.error),
-            Put(o.platform), Put(o.rounds), Put(o.rewritten), Put(o.readBefore), Put(o.readAfter), Put(o.platformRead),
-            Put(o.oddUtf16), Put(o.programRead), Put(o.fullDisk), Put(o.platformFull), Put(o.platformFullRead),
-            Put(o.videoDuplicateLast);
-    }
-    void Put(const WindowsReading& r) { Put(r.sections), Put(r.width), Put(r.height); }
-    void Put(const WindowsObservation& o)
-    {
-        Put(o.path), Put(o.width), Put(o.height), Put(o.before), Put(o.writer), Put(o.roomyWriter), Put(o.readBefore),
-            Put(o.readAfter), Put(o.error), Put(o.program);
-    }
-    void Put(const SaveRecord& r) { Put(r.source), Put(r.replay), Put(r.seed), Put(r.tape), Put(r.wine), Put(r.windows); }
 
 private:
     RecordWriter& writer_;
@@ -181,26 +167,12 @@ public:
     requires std::is_enum_v<E>
     void Get(E& e) { e = static_cast<E>(Number()); }
 
-    void Get(TapeCall& c)
+    template <class T>
+    requires HasFields<T>
+    void Get(T& fields)
     {
-        Get(c.op), Get(c.section), Get(c.key), Get(c.value), Get(c.before), Get(c.after), Get(c.done), Get(c.text), Get(c.list);
+        std::apply([this](auto&... field) { (Get(field), ...); }, Fields(fields));
     }
-    void Get(SaveTape& t) { Get(t.states), Get(t.calls), Get(t.readsUtf8Mark), Get(t.rewritesWholeFile); }
-    void Get(ValuesRead& v) { Get(v.width), Get(v.height); }
-    void Get(WineObservation& o)
-    {
-        Get(o.path), Get(o.width), Get(o.height), Get(o.resaved), Get(o.before), Get(o.program), Get(o.error),
-            Get(o.platform), Get(o.rounds), Get(o.rewritten), Get(o.readBefore), Get(o.readAfter), Get(o.platformRead),
-            Get(o.oddUtf16), Get(o.programRead), Get(o.fullDisk), Get(o.platformFull), Get(o.platformFullRead),
-            Get(o.videoDuplicateLast);
-    }
-    void Get(WindowsReading& r) { Get(r.sections), Get(r.width), Get(r.height); }
-    void Get(WindowsObservation& o)
-    {
-        Get(o.path), Get(o.width), Get(o.height), Get(o.before), Get(o.writer), Get(o.roomyWriter), Get(o.readBefore),
-            Get(o.readAfter), Get(o.error), Get(o.program);
-    }
-    void Get(SaveRecord& r) { Get(r.source), Get(r.replay), Get(r.seed), Get(r.tape), Get(r.wine), Get(r.windows); }
 
 private:
     std::string_view bytes_;
@@ -377,12 +349,12 @@ std::optional<Verdict> PutBackFault(const SaveRecord& record, const Replayed& re
 
 } // namespace
 
-Verdict JudgeRecord(const SaveRecord& record, bool& unanswered)
+namespace {
+
+// The record's verdict on its save as played again: what the save left and said, judged against
+// what the platform's writer and reader did where it was recorded.
+Verdict JudgedAsPlayed(const SaveRecord& record, const Replayed& replayed)
 {
-    const auto& [path, width, height, before] = SavedAs(record);
-    const Replayed replayed = ReplaySave(record.tape, path, width, height);
-    unanswered = replayed.unanswered;
-    Verdict verdict;
     if (record.wine) {
         WineObservation o = *record.wine;
         o.program = replayed.file;
@@ -391,13 +363,22 @@ Verdict JudgeRecord(const SaveRecord& record, bool& unanswered)
             o.programRead = {rules::Utf16(ReadOnTape(record.tape, o.program, "ScreenWidth").value_or("?")),
                              rules::Utf16(ReadOnTape(record.tape, o.program, "ScreenHeight").value_or("?"))};
         }
-        verdict = JudgeWineSave(o);
-    } else {
-        WindowsObservation o = *record.windows;
-        o.program = replayed.file;
-        o.error = replayed.error;
-        verdict = JudgeWindowsSave(o);
+        return JudgeWineSave(o);
     }
+    WindowsObservation o = *record.windows;
+    o.program = replayed.file;
+    o.error = replayed.error;
+    return JudgeWindowsSave(o);
+}
+
+} // namespace
+
+Verdict JudgeRecord(const SaveRecord& record, bool& unanswered)
+{
+    const auto& [path, width, height, before] = SavedAs(record);
+    const Replayed replayed = ReplaySave(record.tape, path, width, height);
+    unanswered = replayed.unanswered;
+    const Verdict verdict = JudgedAsPlayed(record, replayed);
     if (!verdict.fault && replayed.error && !unanswered) {
         if (std::optional<Verdict> fault = PutBackFault(record, replayed, path, width, height, before)) {
             fault->saved = verdict.saved;
@@ -414,7 +395,8 @@ bool ReplaysAsRecorded(const SaveRecord& record)
     const Replayed replayed = ReplaySave(record.tape, path, width, height);
     const auto& [program, error] = record.wine ? std::tie(record.wine->program, record.wine->error)
                                                : std::tie(record.windows->program, record.windows->error);
-    return !replayed.unanswered && replayed.file == program && replayed.error == error;
+    return !replayed.unanswered && replayed.file == program && replayed.error == error && record.verdict &&
+           SameFields(JudgedAsPlayed(record, replayed), *record.verdict);
 }
 
 } // namespace proof

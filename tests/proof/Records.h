@@ -3,6 +3,7 @@
 // reader). Written once where the platform is; read natively, to judge any build of the save.
 #pragma once
 
+#include "RecordFields.h"
 #include "SaveTape.h"
 #include "Verdict.h"
 #include "WindowsVerdict.h"
@@ -33,15 +34,24 @@ struct SaveRecord {
     SaveTape tape;       // what the platform answered the program's save
     std::optional<WineObservation> wine;       // one of the two, as the source says
     std::optional<WindowsObservation> windows;
+    std::optional<Verdict> verdict;            // the verdict reached where the save was recorded
 };
+
+template <FieldsOf<SaveRecord> T>
+auto Fields(T& r)
+{
+    auto& [source, replay, seed, tape, wine, windows, verdict] = r;
+    return std::tie(source, replay, seed, tape, wine, windows, verdict);
+}
 
 // The record's save played again by the save this program is built with, against the record's
 // tape, and judged by the record's verdict. `unanswered`: the save asked what the tape cannot
 // answer, and the verdict says nothing.
 Verdict JudgeRecord(const SaveRecord& record, bool& unanswered);
 
-// Whether the save played against the tape does what the recorded save did: where it does not,
-// the record cannot stand in for the platform.
+// Whether the save played against the tape does what the recorded save did, and is judged as it
+// was where it was recorded: where it does not, the record cannot stand in for the platform. A
+// record that holds no verdict is not as recorded.
 bool ReplaysAsRecorded(const SaveRecord& record);
 
 // A file of records. Texts of a file's size are kept once each, however many records hold them

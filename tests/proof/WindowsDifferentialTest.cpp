@@ -275,6 +275,7 @@ Coverage SaveInVariant(const WindowsVariant& variant, unsigned first, unsigned f
         coverage.Count(sample, run, verdict);
         if (records) {
             record.windows = run.observed;
+            record.verdict = verdict;
             // Whether it plays again as it went is judged natively (judge_records --as-recorded).
             coverage.CountRecord(records->WriteUnlessAlike(record));
         }
