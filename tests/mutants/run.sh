@@ -12,17 +12,8 @@
 #   bash tests/mutants/run.sh [FAULTS]     (default: tests/mutants/faults.txt)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-build=$root/build/native
 faults=${1:-$root/tests/mutants/faults.txt}
-wine_records=("$root"/build/windows64/records/wine-shard*.rec)
-windows_records=$build/records/windows.rec
-[ -f "$build/build.ninja" ] || { echo "mutants: configure and build the native preset first" >&2; exit 2; }
-[ -f "${wine_records[0]}" ] || { echo "mutants: no records of saves against the platform: run the 64-bit suite first" >&2; exit 2; }
-[ -f "$windows_records" ] || { echo "mutants: no records of saves against the Windows model: run the native unit tests first" >&2; exit 2; }
-
-# The copy back as the sources are, whatever happens.
-reset() { cp "$root"/src/resolution/*.cpp "$build/mutant/"; }
-trap reset EXIT
+. "$root/tests/mutants/judging.sh"
 
 # Each fault: its name, its road, and its edits, each a file, a line and what it becomes (a fault
 # may take more than one line, where two checks stand in for each other).
@@ -45,33 +36,6 @@ total=${#names[@]}
 for i in "${!names[@]}"; do
   [ -n "${edits[$i]}" ] || { echo "mutants: $faults: \"${names[$i]}\" changes no line" >&2; exit 2; }
 done
-
-# Judges the records in two processes side by side, up to the first fault either finds: 0 where
-# every record holds, 1 at a fault, 2 where a file is broken or a save asked what no record holds.
-judge() { # LOG FILE...
-  local log=$1 part pid rc status=0
-  shift
-  local -A parts=()
-  for part in 0 1; do
-    "$build/tests/mutants/judge_records_mutant" --first-fault --part $part/2 --keep "$build/mutant" "$@" >"$log.$part" 2>&1 &
-    parts[$!]=$part
-  done
-  while [ ${#parts[@]} -gt 0 ]; do
-    rc=0
-    wait -n -p pid "${!parts[@]}" || rc=$?
-    unset "parts[$pid]"
-    if [ $rc -eq 1 ]; then
-      status=1
-      for pid in "${!parts[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
-      parts=()
-    elif [ $rc -ne 0 ] && [ $status -eq 0 ]; then
-      status=$rc
-    fi
-  done
-  cat "$log".[01] >"$log"
-  rm -f "$log".[01]
-  return $status
-}
 
 # Each record must play again, with the program's own save, as its save went: else its tape cannot
 # stand in for the platform, and a fault caught on it would prove nothing.

@@ -1,0 +1,41 @@
+# What run.sh and sweep.sh share: the native build, the records of this run's saves, the copy of the
+# sources a fault is put into, and the judging of the records. Sourced, with $root set.
+build=$root/build/native
+wine_records=("$root"/build/windows64/records/wine-shard*.rec)
+windows_records=$build/records/windows.rec
+[ -f "$build/build.ninja" ] || { echo "mutants: configure and build the native preset first" >&2; exit 2; }
+[ -f "${wine_records[0]}" ] || { echo "mutants: no records of saves against the platform: run the 64-bit suite first" >&2; exit 2; }
+[ -f "$windows_records" ] || { echo "mutants: no records of saves against the Windows model: run the native unit tests first" >&2; exit 2; }
+
+# The copy back as the sources are, whatever happens.
+reset() { cp "$root"/src/resolution/*.cpp "$root"/src/classlib/{Files,IniFiles,Unicode}.cpp "$build/mutant/"; }
+trap reset EXIT
+
+# Judges the records in two processes side by side, up to the first fault either finds: 0 where
+# every record holds, 1 at a fault, 2 where a file is broken or a save asked what no record holds;
+# else what the process ended with (124: it ran past $judge_seconds, where that is set).
+judge() { # LOG FILE...
+  local log=$1 part pid rc status=0
+  shift
+  local -A parts=()
+  for part in 0 1; do
+    timeout --kill-after=5 "${judge_seconds:-0}" "$build/tests/mutants/judge_records_mutant" --first-fault --part $part/2 --keep "$build/mutant" "$@" >"$log.$part" 2>&1 &
+    parts[$!]=$part
+  done
+  while [ ${#parts[@]} -gt 0 ]; do
+    rc=0
+    wait -n -p pid "${!parts[@]}" || rc=$?
+    unset "parts[$pid]"
+    if [ $rc -eq 1 ]; then
+      status=1
+      for pid in "${!parts[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
+      parts=()
+    elif [ $rc -ne 0 ] && [ $status -eq 0 ]; then
+      status=$rc
+    fi
+  done
+  cat "$log".[01] >"$log"
+  rm -f "$log".[01]
+  return $status
+}
+

@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# The save's mechanical faults: every fault the standard mutation operators make of the save's
+# sources (tests/mutants/mechanical.py), each built natively into the copy run.sh uses and judged as
+# run.sh judges its faults: the platform's records, the Windows variants' records, then the unit
+# suite's rows (all but the runs of generated files, whose saves the records hold). A fault that
+# does not build, crashes or runs past its time is said so; one that lives must be listed, with why
+# it changes nothing a player or the platform could see, in tests/mutants/equivalent.txt.
+#   bash tests/mutants/sweep.sh               every fault; writes tests/mutants/mechanical-result.txt
+#   bash tests/mutants/sweep.sh --sample N    N faults chosen by the run's seed (TOLVIMAR_COMMIT_SEED,
+#                                             else the commit), one at least in each file of src/resolution
+# Ends with "mechanical faults: K killed, E equivalent (listed), S alive of N"; fails on a fault
+# alive and not listed. Needs what run.sh needs, and Debian's python3-clang-14.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+. "$root/tests/mutants/judging.sh"
+sample=
+if [ "${1:-}" = --sample ]; then
+  sample=${2:?"--sample takes a count"}
+  [[ $sample =~ ^[0-9]+$ ]] || { echo "mechanical: --sample takes a count" >&2; exit 2; }
+fi
+judge_seconds=120 # a fault that loops for ever is stopped, and counted killed
+equivalent=$root/tests/mutants/equivalent.txt
+result=$root/tests/mutants/mechanical-result.txt
+work=$build/mutant/mechanical
+mkdir -p "$work"
+
+# The faults, and which of them this run takes.
+/usr/bin/python3 "$root/tests/mutants/mechanical.py" list >"$work/all.jsonl"
+seed=${TOLVIMAR_COMMIT_SEED:-$(git -C "$root" rev-parse --short=7 HEAD 2>/dev/null | xargs -I{} printf '%d' 0x{} || echo 1)}
+python3 - "$work/all.jsonl" "${sample:-0}" "$seed" >"$work/chosen.jsonl" <<'EOF'
+import json, random, sys
+faults = [json.loads(line) for line in open(sys.argv[1])]
+count, seed = int(sys.argv[2]), int(sys.argv[3])
+if count:
+    rng = random.Random(seed)
+    chosen = []
+    for path in sorted({f['id'].split(':')[0] for f in faults if f['id'].startswith('src/resolution/')}):
+        chosen.append(rng.choice([f for f in faults if f['id'].split(':')[0] == path]))
+    rest = [f for f in faults if f not in chosen]
+    chosen += rng.sample(rest, max(0, min(len(rest), count - len(chosen))))
+    faults = chosen
+for f in faults:
+    print(json.dumps(f))
+EOF
+
+# A fault's source line before and after it, as the equivalents file names it.
+python3 - "$root" "$work/chosen.jsonl" >"$work/chosen.tsv" <<'EOF'
+import json, sys
+root = sys.argv[1]
+for line in open(sys.argv[2]):
+    f = json.loads(line)
+    path = f['id'].split(':')[0]
+    text = open(root + '/' + path, 'rb').read()
+    for start, end, new in sorted(f['edits'], reverse=True):
+        text = text[:start] + new.encode() + text[end:]
+    # the fault's line as it reads after the change, and before it
+    old = open(root + '/' + path, 'rb').read()
+    at = min(e[0] for e in f['edits'])
+    first = old.rfind(b'\n', 0, at) + 1
+    before_line = old[first:old.find(b'\n', at)].decode().strip()
+    after_line = text[first:text.find(b'\n', at)].decode().strip()
+    open(root + '/build/native/mutant/mechanical/' + f['id'].replace('/', '_') + '.src', 'wb').write(text)
+    print('\t'.join([f['id'], path.split('/')[-1], before_line, after_line, f['what']]))
+EOF
+
+listed() { # FILE BEFORE AFTER: the fault is in the equivalents file, with its reason
+  [ -f "$equivalent" ] && awk -F'\t' -v f="$1" -v b="$2" -v a="$3" '$1 == f && $2 == b && $3 == a && $4 != "" {found = 1} END {exit !found}' "$equivalent"
+}
+
+killed=0 equivalents=0 alive=0 unbuilt=0 total=0
+by_platform=0 by_windows=0 by_rows=0 by_crash=0
+started=$SECONDS
+: >"$work/outcomes.txt"
+while IFS=$'\t' read -r id file before after what; do
+  total=$((total + 1))
+  reset
+  cp "$work/${id//\//_}.src" "$build/mutant/$file"
+  log=$work/fault.log
+  by=
+  if ! cmake --build "$build" --target judge_records_mutant >"$log" 2>&1; then
+    by=unbuilt
+  else
+    judges=(platform windows)
+    for judge in "${judges[@]}"; do
+      case $judge in
+        platform) set -- "${wine_records[@]}" ;;
+        windows) set -- "$windows_records" ;;
+      esac
+      rc=0
+      judge "$log.$judge" "$@" || rc=$?
+      if [ $rc -eq 1 ]; then by=$judge; break; fi
+      if [ $rc -ne 0 ] && [ $rc -ne 2 ]; then by=crash; break; fi
+    done
+  fi
+  if [ -z "$by" ]; then
+    if cmake --build "$build" --target unit_tests_mutant >>"$log" 2>&1; then
+      rc=0
+      timeout --kill-after=5 300 "$build/tests/mutants/unit_tests_mutant" --gtest_brief=1 \
+        --gtest_filter='-*Differential*' >>"$log" 2>&1 || rc=$?
+      [ $rc -eq 0 ] || by=rows
+    else
+      by=unbuilt
+    fi
+  fi
+  case $by in
+    platform) outcome="killed by the platform's records"; by_platform=$((by_platform + 1)) ;;
+    windows) outcome="killed by the Windows variants' records"; by_windows=$((by_windows + 1)) ;;
+    rows) outcome="killed by the rows"; by_rows=$((by_rows + 1)) ;;
+    crash) outcome="killed: the judging crashed or ran past its time"; by_crash=$((by_crash + 1)) ;;
+    unbuilt) outcome="does not build" ;;
+    *) if listed "$file" "$before" "$after"; then outcome="equivalent (listed)"; else outcome="ALIVE"; fi ;;
+  esac
+  case $outcome in
+    killed*) killed=$((killed + 1)) ;;
+    equivalent*) equivalents=$((equivalents + 1)) ;;
+    ALIVE) alive=$((alive + 1)) ;;
+    *) unbuilt=$((unbuilt + 1)) ;;
+  esac
+  printf '%s\t%s\t%s\t%s\t%s\n' "$outcome" "$id" "$what" "$before" "$after" >>"$work/outcomes.txt"
+  echo "mechanical: $total/$(wc -l <"$work/chosen.tsv") ($((SECONDS - started)) s) $outcome: $id: $what: $after"
+done <"$work/chosen.tsv"
+reset
+
+summary="mechanical faults: $killed killed, $equivalents equivalent (listed), $alive alive of $total"
+echo "mechanical: $by_platform by the platform's records, $by_windows by the Windows variants' records, $by_rows by the rows, $by_crash crashed or ran too long; $unbuilt do not build; $((SECONDS - started)) s"
+echo "$summary"
+if [ -z "$sample" ]; then
+  { echo "# The last whole sweep (tests/mutants/sweep.sh): each fault, what became of it, the line it changed."
+    sort "$work/outcomes.txt"
+    echo "$summary"; } >"$result"
+fi
+[ "$alive" -eq 0 ]
