@@ -94,6 +94,34 @@ std::string WhatWinesWriterLost(const WineObservation& o)
     return loss;
 }
 
+// On a full disk: what the writer lost there, the new values or a line that it kept where there
+// was room (a cut of line ends alone loses nothing a reader sees), counted in `verdict`; the
+// verdict where the disk decides it, nothing where the rewrite found room after all.
+std::optional<WineVerdict> JudgedOnAFullDisk(const WineObservation& o, WineVerdict& verdict)
+{
+    const bool valuesRead = ReadsTheNewValues(o.platformFullRead, o);
+    const std::vector<std::u16string> keptWithRoom = WineLinesOf(o.platform);
+    const std::vector<std::u16string> lostOnDisk = WineLost(keptWithRoom, WineLinesOf(o.platformFull), false);
+    verdict.cut = !valuesRead || !lostOnDisk.empty();
+    verdict.duplicateCut = o.videoDuplicateLast && valuesRead && lostOnDisk.size() == 1 && lostOnDisk[0] == keptWithRoom.back();
+    const bool refusedAsItWas = o.error && *o.error == UnableToWrite(o.path) && o.program == o.before;
+    if (verdict.cut) {
+        verdict.demanded = true;
+        if (!o.error)
+            return Fault(verdict, "saved on a full disk, where the platform's writer lost part of the file",
+                         "\n  program:  " + ShownFile(o.program) + "\n  platform on a full disk: " + ShownFile(o.platformFull));
+        return RefusalFault(verdict, *o.error, o.path, o.program, o.before).value_or(verdict);
+    }
+    if (o.platformFull != o.platform) {
+        // Line ends cut: saved as the writer left it, or refused with every byte kept.
+        if (refusedAsItWas || (!o.error && o.program == o.platformFull))
+            return verdict;
+        return Fault(verdict, "on a full disk that cut line ends alone, neither saved as the writer saves it nor refused",
+                     ":\n  program:  " + ShownFile(o.program) + "\n  platform on a full disk: " + ShownFile(o.platformFull));
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 WineVerdict JudgeWineSave(const WineObservation& o)
@@ -101,29 +129,8 @@ WineVerdict JudgeWineSave(const WineObservation& o)
     WineVerdict verdict;
     verdict.saved = !o.error;
     if (o.fullDisk) {
-        // What the writer lost on the full disk: the new values, or a line that it kept where
-        // there was room. A cut of line ends alone loses nothing a reader sees.
-        const bool valuesRead = ReadsTheNewValues(o.platformFullRead, o);
-        const std::vector<std::u16string> keptWithRoom = WineLinesOf(o.platform);
-        const std::vector<std::u16string> lostOnDisk = WineLost(keptWithRoom, WineLinesOf(o.platformFull), false);
-        verdict.cut = !valuesRead || !lostOnDisk.empty();
-        verdict.duplicateCut = o.videoDuplicateLast && valuesRead && lostOnDisk.size() == 1 && lostOnDisk[0] == keptWithRoom.back();
-        const bool refusedAsItWas = o.error && *o.error == UnableToWrite(o.path) && o.program == o.before;
-        if (verdict.cut) {
-            verdict.demanded = true;
-            if (!o.error)
-                return Fault(verdict, "saved on a full disk, where the platform's writer lost part of the file",
-                             "\n  program:  " + ShownFile(o.program) + "\n  platform on a full disk: " + ShownFile(o.platformFull));
-            return RefusalFault(verdict, *o.error, o.path, o.program, o.before).value_or(verdict);
-        }
-        if (o.platformFull != o.platform) {
-            // Line ends cut: saved as the writer left it, or refused with every byte kept.
-            if (refusedAsItWas || (!o.error && o.program == o.platformFull))
-                return verdict;
-            return Fault(verdict, "on a full disk that cut line ends alone, neither saved as the writer saves it nor refused",
-                         ":\n  program:  " + ShownFile(o.program) + "\n  platform on a full disk: " + ShownFile(o.platformFull));
-        }
-        // The rewrite found room after all: judged as any other save.
+        if (auto judged = JudgedOnAFullDisk(o, verdict))
+            return *judged;
     }
 
     const std::string loss = WhatWinesWriterLost(o);
