@@ -189,7 +189,8 @@ TEST(Window, MinimisingFromTheTaskbarHidesTheWindowUntilRestored)
     EXPECT_TRUE(WaitUntil([&] { return IsIconic(entry) && !IsWindowVisible(form); }));
     PostMessageW(entry, WM_SYSCOMMAND, SC_RESTORE, 0);
     EXPECT_TRUE(WaitUntil([&] { return !IsIconic(entry) && IsWindowVisible(form); }));
-    EXPECT_TRUE(WaitUntil([&] { return program.Focus() == ChildWithText(form, std::string(kChoices[kDefaultChoice].caption)); }));
+    const std::string byDefault(kChoices[kDefaultChoice].caption);
+    EXPECT_TRUE(WaitUntil([&] { return program.Focus() == ChildWithText(form, byDefault); }));
 
     PostMessageW(form, WM_CLOSE, 0, 0);
     EXPECT_EQ(program.ExitCode(), 0);

@@ -46,7 +46,8 @@ struct Loss {
 // The lines of the file that are the write's own, one of each key: those the writer replaces
 // where no write is cut short. So a later duplicate in [Video], or a key of the same name in a
 // later section, is a line like any other.
-std::vector<std::u16string> TheWritesOwnLines(const std::vector<std::u16string>& had, const std::vector<std::u16string>& roomy)
+std::vector<std::u16string> TheWritesOwnLines(const std::vector<std::u16string>& had,
+                                              const std::vector<std::u16string>& roomy)
 {
     std::vector<std::u16string> own;
     bool width = false, height = false;
@@ -115,7 +116,8 @@ Loss WhatWindowsWriterLost(const WindowsObservation& o)
     Loss loss;
     const std::vector<std::u16string> had = WindowsLinesOf(o.before), roomy = WindowsLinesOf(o.roomyWriter);
     // What the writer wrote anew stands in for no line that was there before it.
-    loss.lines = Without(Lacking(had, Without(WindowsLinesOf(o.writer), Lacking(roomy, had))), TheWritesOwnLines(had, roomy));
+    const std::vector<std::u16string> written = Without(WindowsLinesOf(o.writer), Lacking(roomy, had));
+    loss.lines = Without(Lacking(had, written), TheWritesOwnLines(had, roomy));
     loss.what = WhatItsReaderLost(o);
     if (loss.what.empty() && !loss.lines.empty())
         loss.what = "lines:" + ShownLines(loss.lines);

@@ -354,7 +354,8 @@ TEST(FullDisk, SaveIsReportedAndTheFileIsPutBack)
         ASSERT_TRUE(disk.Fill());
 
         NotingFileSystem files;
-        EXPECT_EQ(SaveAndKeepMessage(settings, "1600", "1200", SystemProfileFunctions(), files), "Unable to write to " + settings)
+        EXPECT_EQ(SaveAndKeepMessage(settings, "1600", "1200", SystemProfileFunctions(), files),
+                  "Unable to write to " + settings)
             << files.log;
         EXPECT_TRUE(ReadFile(settings) == file) << "not put back byte for byte\n" << files.log;
 
