@@ -116,23 +116,6 @@ std::u16string ValueRead(const std::string& path, const wchar_t* key)
     return answer.substr(0, answer.find(u'\0'));
 }
 
-FILETIME AnHourAgo()
-{
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    ULARGE_INTEGER time{{now.dwLowDateTime, now.dwHighDateTime}};
-    time.QuadPart -= 36000000000ull;
-    return FILETIME{time.LowPart, time.HighPart};
-}
-
-void MakeOld(const std::string& path, const FILETIME& when)
-{
-    const UniqueFile file = Owned<UniqueFile>(
-        CreateFileW(Wide(path).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-    if (file)
-        SetFileTime(file.Get(), nullptr, nullptr, &when);
-}
-
 void Flush(const std::string& path) { WritePrivateProfileStringW(nullptr, nullptr, nullptr, Wide(path).c_str()); }
 
 int SaveByThePlatform(const std::string& path, const std::string& width, const std::string& height)
