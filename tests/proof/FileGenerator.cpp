@@ -95,7 +95,8 @@ std::string SizeText(std::size_t choice, bool height)
 }
 
 // --- The shapes made for a full disk's cut ---------------------------------------------------------
-// Each writes its last line where the writes change the file only above it.
+// Each but the missing file ends with the line its cut is sized for, and the writes change the
+// file only above that line.
 
 // Where neither value changes, nothing is written, and nothing cut.
 void AtMostOneHeld(Sample& sample)
@@ -110,7 +111,7 @@ void AtMostOneHeld(Sample& sample)
 void KeyLineTwice(Generator& g, Sample& sample, const Generator::KeyLine& k)
 {
     std::vector<std::string>& lines = sample.lines;
-    const std::string again = k.key + "=" + SizeText(static_cast<std::size_t>(g.Int(0, 9)), k.height) + "\r\n";
+    const std::string again = k.key + "=" + SizeText(g.AnySize(), k.height) + "\r\n";
     for (std::size_t i = k.header + 1; i < k.end; ++i) {
         if (IsOneOfTheTwoKeys(lines[i]) && !SameAscii(KeyOf(lines[i]), k.key)) {
             lines[i] = std::string(k.height ? "ScreenWidth=" : "ScreenHeight=") + (g.Chance(50) ? "0" : "") + "\r\n";
@@ -138,7 +139,7 @@ void VideoDuplicateLast(Generator& g, Sample& sample)
         // stood, is alike the line cut.
         lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(k.own));
         lines.push_back(k.ownLine);
-        lines.push_back(std::string(k.height ? "ScreenHeight=" : "ScreenWidth=") + SizeText(sample.pick % 10, k.height) + "\r\n");
+        lines.push_back(std::string(k.height ? "ScreenHeight=" : "ScreenWidth=") + SizeText(sample.pick % resolution::kChoices.size(), k.height) + "\r\n");
     } else {
         lines.push_back(k.another);
     }
@@ -383,7 +384,7 @@ void Generator::Player(Sample& sample)
         encoding_ = sample.encoding = Encoding::Ansi;
         sample.oddByte.clear();
     }
-    const resolution::Choice& size = resolution::kChoices[static_cast<std::size_t>(Int(0, 9))];
+    const resolution::Choice& size = resolution::kChoices[AnySize()];
     std::vector<std::string> lines = {
         "[Intro]", "Played=yes",
         "[Options]", "GameSpeed=" + std::to_string(Int(0, 6)), "Difficulty=" + std::to_string(Int(0, 2)),
@@ -395,6 +396,18 @@ void Generator::Player(Sample& sample)
         "[Network]", "Socket=0", "Port=1234",
         "[SerialDefaults]", "ModemName=NULL", "Port=NULL", "InitString=ATZ", "DialMethod=0",
     };
+    EditAsPlayersDo(lines);
+    const int ends = Int(0, 99);
+    const std::string end = ends < 70 ? "\r\n" : ends < 90 ? "\n" : "\r";
+    for (const std::string& line : lines)
+        sample.lines.push_back(line + end);
+    if (Chance(10))
+        sample.lines.push_back("\x1A"); // the DOS end-of-file mark some editors leave
+}
+
+// The small edits that players, editors and community patches make.
+void Generator::EditAsPlayersDo(std::vector<std::string>& lines)
+{
     for (int edits = Int(0, 4); edits > 0; --edits) {
         const std::size_t at = static_cast<std::size_t>(Int(0, static_cast<int>(lines.size()) - 1));
         switch (Int(0, 9)) {
@@ -432,12 +445,6 @@ void Generator::Player(Sample& sample)
             break;
         }
     }
-    const int ends = Int(0, 99);
-    const std::string end = ends < 70 ? "\r\n" : ends < 90 ? "\n" : "\r";
-    for (const std::string& line : lines)
-        sample.lines.push_back(line + end);
-    if (Chance(10))
-        sample.lines.push_back("\x1A"); // the DOS end-of-file mark some editors leave
 }
 
 // Sections of long values after the file, until it holds `bytes`.
@@ -475,6 +482,11 @@ std::string Generator::End()
         return fixedEnd_;
     static const char* const kEnds[] = {"\r\n", "\n", "\r", "\n\r", "\r\r\n", "\r\n\r\n"};
     return Pick(kEnds);
+}
+
+std::size_t Generator::AnySize()
+{
+    return static_cast<std::size_t>(Int(0, static_cast<int>(resolution::kChoices.size()) - 1));
 }
 
 std::string Generator::Word()
@@ -566,7 +578,7 @@ std::string Generator::Value(const std::string& key)
     // The two keys mostly hold what the program writes, so that re-saves come up.
     const bool width = SameAscii(key, "ScreenWidth"), height = SameAscii(key, "ScreenHeight");
     if ((width || height) && kind < 70)
-        return SizeText(static_cast<std::size_t>(Int(0, 9)), height);
+        return SizeText(AnySize(), height);
     if (kind < 30)
         return std::to_string(Int(0, 2000));
     if (kind < 40)
@@ -620,7 +632,7 @@ std::size_t Generator::VideoWithBothKeys(Sample& sample)
             continue;
         if (!Ended(lines[header]))
             lines[header] += "\r\n";
-        lines.insert(from, std::string(key) + "=" + SizeText(static_cast<std::size_t>(Int(0, 9)), height) + "\r\n");
+        lines.insert(from, std::string(key) + "=" + SizeText(AnySize(), height) + "\r\n");
         ++end;
     }
     return header;
@@ -639,7 +651,7 @@ Generator::KeyLine Generator::DrawKeyLine(Sample& sample, bool videoLast)
     static const char* const kHeights[] = {"ScreenHeight", "screenheight", "SCREENHEIGHT"};
     k.height = Chance(50);
     k.key = k.height ? Pick(kHeights) : Pick(kWidths);
-    k.another = k.key + "=" + SizeText(static_cast<std::size_t>(Int(0, 9)), k.height) + "\r\n";
+    k.another = k.key + "=" + SizeText(AnySize(), k.height) + "\r\n";
     k.own = k.header + 1;
     while (k.own < k.end && !(IsOneOfTheTwoKeys(lines[k.own]) && SameAscii(KeyOf(lines[k.own]), k.key)))
         ++k.own;
@@ -692,7 +704,7 @@ void Generator::Utf8MarkBeforeVideo(Sample& sample)
     std::vector<std::string> video(from, to);
     lines.erase(from, to);
     if (video.empty()) {
-        const std::size_t size = static_cast<std::size_t>(Int(0, 9));
+        const std::size_t size = AnySize();
         video = {"[Video]\r\n", "ScreenWidth=" + SizeText(size, false) + "\r\n", "ScreenHeight=" + SizeText(size, true) + "\r\n"};
     }
     EndLastLine(video);

@@ -62,13 +62,13 @@ enum class Counted { All, LastLineAlone, Cut, NewValue };
 
 // A shape of file made for a full disk's cut: one row of the table of them (FileGenerator.cpp).
 struct FileShape {
-    const char* name;
+    const char* name;   // also its class's key in the coverage
     unsigned every, at; // made for the full-disk files of the seeds where seed % every == at
     bool underWine;     // made by Next, so saved under Wine too; else by ForWindows alone
     bool player;        // made from a player's file (by Next)
     void (*write)(Generator&, Sample&);
     CutTo cut;
-    Counted counted;
+    Counted counted; // on Windows; under Wine, the verdict says whether the cut took the last line alone
     // Its class in the line of what a run covered, on Windows and, where it is made there, under
     // Wine: its part of the line ("{}" where the count goes), and what a run that met none lacks.
     const char* windowsShown;
@@ -111,6 +111,7 @@ public:
     int Int(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
     template <std::size_t N>
     const char* Pick(const char* const (&from)[N]) { return from[Int(0, N - 1)]; }
+    std::size_t AnySize(); // one of the sizes the player can pick
     std::string Word();
 
     // Where a shape's last line goes: the first [Video], holding both keys, and moved to the end
@@ -127,6 +128,7 @@ private:
     void Encode(Sample& sample);
     void Generated(Sample& sample);
     void Player(Sample& sample);
+    void EditAsPlayersDo(std::vector<std::string>& lines);
     void Bulk(Sample& sample, std::size_t bytes);
     std::string Blanks();
     std::string End();
