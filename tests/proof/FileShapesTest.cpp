@@ -1,5 +1,5 @@
 // The table of file shapes made for a full disk's cut: each row is made where it says, and alone.
-#include "FileGenerator.h"
+#include "FileShapes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "PlatformRunner.h"
 
+#include "FileShapes.h"
 #include "Files.h"
 #include "IniFiles.h"
 #include "KernelHandles.h"

@@ -20,6 +20,7 @@
 // WineVerdict.h.
 #include "Driver.h"
 #include "FileGenerator.h"
+#include "FileShapes.h"
 #include "PlatformRunner.h"
 #include "Records.h"
 #include "SmallDisk.h"

@@ -13,6 +13,7 @@
 //   TOLVIMAR_PROFILE_FIRST_FAULT  set: stop at the first fault, without shrinking it
 #include "Driver.h"
 #include "FileGenerator.h"
+#include "FileShapes.h"
 #include "IniFiles.h"
 #include "MemoryFiles.h"
 #include "SaveCall.h"
