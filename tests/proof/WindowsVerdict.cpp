@@ -2,6 +2,7 @@
 
 #include "FileGenerator.h"
 #include "TextRules.h"
+#include "Shown.h"
 
 #include <algorithm>
 #include <string_view>

@@ -2,6 +2,7 @@
 
 #include "IniFiles.h"
 #include "TextRules.h"
+#include "Shown.h"
 
 #include <algorithm>
 #include <string_view>
