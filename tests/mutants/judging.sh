@@ -39,3 +39,36 @@ judge() { # LOG FILE...
   return $status
 }
 
+
+# Judges the records with the fault now built in: the platform's first (not for a fault of the road
+# in place, which the platform here does not take), then the Windows variants', up to the first
+# that fails it. Sets caught_by (platform, windows, or "" where every record held), caught_how (the
+# fault it found), unanswered (set where a save asked what no record holds) and broken (the exit
+# code of a judging that gave no verdict, else 0).
+judge_in_turn() { # LOG ROAD
+  local log=$1 road=$2 judge rc
+  caught_by= caught_how= unanswered= broken=0
+  local judges=()
+  [ "$road" = "in place" ] || judges+=(platform)
+  judges+=(windows)
+  for judge in "${judges[@]}"; do
+    case $judge in
+      platform) set -- "${wine_records[@]}" ;;
+      windows) set -- "$windows_records" ;;
+    esac
+    rc=0
+    judge "$log.$judge" "$@" || rc=$?
+    cat "$log.$judge" >>"$log"
+    if [ $rc -eq 1 ]; then
+      caught_by=$judge
+      caught_how=$(grep -m1 '^judge_records: FAULT: ' "$log.$judge" | sed 's/^judge_records: FAULT: //' | cut -c1-200)
+      return 0
+    fi
+    if [ $rc -eq 2 ] && grep -q 'asked what the tape cannot answer' "$log.$judge"; then
+      unanswered=1
+    elif [ $rc -ne 0 ]; then
+      broken=$rc
+      return 0
+    fi
+  done
+}

@@ -70,33 +70,14 @@ for i in "${!names[@]}"; do
     tail -n 20 "$log" >&2
     exit 1
   fi
-  # The platform's records first, never for a fault of the road in place, which the platform here
-  # does not take; then the Windows variants'; then the rows.
-  by= how=
-  judges=()
-  [ "${roads[$i]}" = "in place" ] || judges+=(platform)
-  judges+=(windows)
-  for judge in "${judges[@]}"; do
-    case $judge in
-      platform) set -- "${wine_records[@]}" ;;
-      windows) set -- "$windows_records" ;;
-    esac
-    rc=0
-    judge "$log.$judge" "$@" || rc=$?
-    cat "$log.$judge" >>"$log"
-    if [ $rc -eq 1 ]; then
-      by=$judge
-      how=$(grep -m1 '^judge_records: FAULT: ' "$log.$judge" | sed 's/^judge_records: FAULT: //' | cut -c1-200)
-      break
-    fi
-    if [ $rc -eq 2 ] && grep -q 'asked what the tape cannot answer' "$log.$judge"; then
-      echo "mutants: \"${names[$i]}\" asks the platform what no record holds" >>"$log"
-    elif [ $rc -ne 0 ]; then
-      echo "mutants: no verdict for \"${names[$i]}\":" >&2
-      tail -n 20 "$log" >&2
-      exit 1
-    fi
-  done
+  judge_in_turn "$log" "${roads[$i]}"
+  if [ "$broken" -ne 0 ]; then
+    echo "mutants: no verdict for \"${names[$i]}\":" >&2
+    tail -n 20 "$log" >&2
+    exit 1
+  fi
+  [ -z "$unanswered" ] || echo "mutants: \"${names[$i]}\" asks the platform what no record holds" >>"$log"
+  by=$caught_by how=$caught_how
   if [ -z "$by" ]; then
     if ! cmake --build "$build" --target unit_tests_mutant >>"$log" 2>&1; then
       echo "mutants: \"${names[$i]}\" does not build into the unit suite:" >&2

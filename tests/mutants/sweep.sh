@@ -80,17 +80,9 @@ while IFS=$'\t' read -r id file before after what; do
   if ! cmake --build "$build" --target judge_records_mutant >"$log" 2>&1; then
     by=unbuilt
   else
-    judges=(platform windows)
-    for judge in "${judges[@]}"; do
-      case $judge in
-        platform) set -- "${wine_records[@]}" ;;
-        windows) set -- "$windows_records" ;;
-      esac
-      rc=0
-      judge "$log.$judge" "$@" || rc=$?
-      if [ $rc -eq 1 ]; then by=$judge; break; fi
-      if [ $rc -ne 0 ] && [ $rc -ne 2 ]; then by=crash; break; fi
-    done
+    judge_in_turn "$log" ""
+    by=$caught_by
+    [ "$broken" -eq 0 ] || by=crash
   fi
   if [ -z "$by" ]; then
     if cmake --build "$build" --target unit_tests_mutant >>"$log" 2>&1; then
