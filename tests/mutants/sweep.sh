@@ -64,7 +64,8 @@ for line in open(sys.argv[2]):
 EOF
 
 listed() { # FILE BEFORE AFTER: the fault is in the equivalents file, with its reason
-  [ -f "$equivalent" ] && awk -F'\t' -v f="$1" -v b="$2" -v a="$3" '$1 == f && $2 == b && $3 == a && $4 != "" {found = 1} END {exit !found}' "$equivalent"
+  # (through the environment: awk would read escapes in -v values, and the lines hold backslashes)
+  [ -f "$equivalent" ] && F=$1 B=$2 A=$3 awk -F'\t' '!/^#/ && $1 == ENVIRON["F"] && $2 == ENVIRON["B"] && $3 == ENVIRON["A"] && $4 != "" {found = 1} END {exit !found}' "$equivalent"
 }
 
 killed=0 equivalents=0 alive=0 unbuilt=0 total=0

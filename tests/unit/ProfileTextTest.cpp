@@ -88,6 +88,8 @@ TEST(ProfileText, DecodesUtf8AsThePlatformDoes)
         {"cut off by the end of the file", "x\xE4\xB8", "x" + bad},
         {"cut off, taking the rest of the file", "x\xE4" "A", "x" + bad},
         {"well formed", "\xC5\xAB\xE2\x82\xAC\xF4\x8F\xBF\xBF", "\xC5\xAB\xE2\x82\xAC\xF4\x8F\xBF\xBF"},
+        {"each length's first and last lead bytes, well formed", "\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF",
+         "\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.sequence);
