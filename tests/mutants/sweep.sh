@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The save's mechanical faults: every fault the standard mutation operators make of the save's
-# sources (tests/mutants/mechanical.py), each built natively into the copy run.sh uses and judged as
-# run.sh judges its faults: the platform's records, the Windows variants' records, then the unit
-# suite's rows (all but the runs of generated files, whose saves the records hold). A fault that
-# does not build, crashes or runs past its time is said so; one that lives must be listed, with why
+# sources (tests/mutants/mechanical.py), judged as run.sh judges its faults: the platform's records,
+# the Windows variants' records, then the unit suite's rows (all but the runs of generated files,
+# whose saves the records hold). Every fault is built in at once, into the native copy run.sh uses,
+# each switched on by its number (TOLVIMAR_MUTANT): one build, then seconds a fault. A fault whose
+# judging crashes or runs past its time counts as killed; one that lives must be listed, with why
 # it changes nothing a player or the platform could see, in tests/mutants/equivalent.txt.
 #   bash tests/mutants/sweep.sh               every fault; writes tests/mutants/mechanical-result.txt
 #   bash tests/mutants/sweep.sh --sample N    N faults chosen by the run's seed (TOLVIMAR_COMMIT_SEED,
@@ -23,91 +24,81 @@ equivalent=$root/tests/mutants/equivalent.txt
 result=$root/tests/mutants/mechanical-result.txt
 work=$build/mutant/mechanical
 mkdir -p "$work"
+started=$SECONDS
 
-# The faults, and which of them this run takes.
+# The faults, numbered by their line, and which of them this run takes.
 /usr/bin/python3 "$root/tests/mutants/mechanical.py" list >"$work/all.jsonl"
 seed=${TOLVIMAR_COMMIT_SEED:-$(git -C "$root" rev-parse --short=7 HEAD 2>/dev/null | xargs -I{} printf '%d' 0x{} || echo 1)}
-python3 - "$work/all.jsonl" "${sample:-0}" "$seed" >"$work/chosen.jsonl" <<'EOF'
+# Each chosen fault: its number, id, file, the line before and after it (as the equivalents file
+# names them), and what it does.
+python3 - "$root" "$work/all.jsonl" "${sample:-0}" "$seed" >"$work/chosen.tsv" <<'EOF'
 import json, random, sys
-faults = [json.loads(line) for line in open(sys.argv[1])]
-count, seed = int(sys.argv[2]), int(sys.argv[3])
+root, listing, count, seed = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+faults = list(enumerate(json.loads(line) for line in open(listing)))
 if count:
     rng = random.Random(seed)
     chosen = []
-    for path in sorted({f['id'].split(':')[0] for f in faults if f['id'].startswith('src/resolution/')}):
-        chosen.append(rng.choice([f for f in faults if f['id'].split(':')[0] == path]))
-    rest = [f for f in faults if f not in chosen]
+    for path in sorted({f['file'] for _, f in faults if f['file'].startswith('src/resolution/')}):
+        chosen.append(rng.choice([x for x in faults if x[1]['file'] == path]))
+    rest = [x for x in faults if x not in chosen]
     chosen += rng.sample(rest, max(0, min(len(rest), count - len(chosen))))
-    faults = chosen
-for f in faults:
-    print(json.dumps(f))
-EOF
-
-# A fault's source line before and after it, as the equivalents file names it.
-python3 - "$root" "$work/chosen.jsonl" >"$work/chosen.tsv" <<'EOF'
-import json, sys
-root = sys.argv[1]
-for line in open(sys.argv[2]):
-    f = json.loads(line)
-    path = f['id'].split(':')[0]
-    text = open(root + '/' + path, 'rb').read()
-    for start, end, new in sorted(f['edits'], reverse=True):
-        text = text[:start] + new.encode() + text[end:]
-    # the fault's line as it reads after the change, and before it
-    old = open(root + '/' + path, 'rb').read()
+    faults = sorted(chosen, key=lambda x: x[0])
+for number, f in faults:
+    old = open(root + '/' + f['file'], 'rb').read()
+    new = old
+    for start, end, text in sorted(f['edits'], reverse=True):
+        new = new[:start] + text.encode() + new[end:]
     at = min(e[0] for e in f['edits'])
     first = old.rfind(b'\n', 0, at) + 1
-    before_line = old[first:old.find(b'\n', at)].decode().strip()
-    after_line = text[first:text.find(b'\n', at)].decode().strip()
-    open(root + '/build/native/mutant/mechanical/' + f['id'].replace('/', '_') + '.src', 'wb').write(text)
-    print('\t'.join([f['id'], path.split('/')[-1], before_line, after_line, f['what']]))
+    before = old[first:old.find(b'\n', at)].decode().strip()
+    after = new[first:new.find(b'\n', at)].decode().strip()
+    print('\t'.join([str(number), f['id'], f['file'].split('/')[-1], before, after, f['what']]))
 EOF
+
+# Every fault built in at once.
+/usr/bin/python3 "$root/tests/mutants/mechanical.py" schema "$work/all.jsonl" "$root" "$build/mutant"
+if ! cmake --build "$build" --target judge_records_mutant unit_tests_mutant >"$work/build.log" 2>&1; then
+  echo "mechanical: the faults do not build together:" >&2
+  grep -m5 'error' "$work/build.log" >&2
+  exit 1
+fi
+echo "mechanical: $(wc -l <"$work/all.jsonl") faults built in $((SECONDS - started)) s; judging $(wc -l <"$work/chosen.tsv")"
 
 listed() { # FILE BEFORE AFTER: the fault is in the equivalents file, with its reason
   # (through the environment: awk would read escapes in -v values, and the lines hold backslashes)
   [ -f "$equivalent" ] && F=$1 B=$2 A=$3 awk -F'\t' '!/^#/ && $1 == ENVIRON["F"] && $2 == ENVIRON["B"] && $3 == ENVIRON["A"] && $4 != "" {found = 1} END {exit !found}' "$equivalent"
 }
 
-killed=0 equivalents=0 alive=0 unbuilt=0 total=0
+killed=0 equivalents=0 alive=0 total=0
 by_platform=0 by_windows=0 by_rows=0 by_crash=0
 started=$SECONDS
 : >"$work/outcomes.txt"
-while IFS=$'\t' read -r id file before after what; do
+while IFS=$'\t' read -r number id file before after what; do
   total=$((total + 1))
-  reset
-  cp "$work/${id//\//_}.src" "$build/mutant/$file"
   log=$work/fault.log
-  by=
-  if ! cmake --build "$build" --target judge_records_mutant >"$log" 2>&1; then
-    by=unbuilt
-  else
-    judge_in_turn "$log" ""
-    by=$caught_by
-    [ "$broken" -eq 0 ] || by=crash
-  fi
+  : >"$log"
+  export TOLVIMAR_MUTANT=$number
+  judge_in_turn "$log" ""
+  by=$caught_by
+  [ "$broken" -eq 0 ] || by=crash
   if [ -z "$by" ]; then
-    if cmake --build "$build" --target unit_tests_mutant >>"$log" 2>&1; then
-      rc=0
-      timeout --kill-after=5 300 "$build/tests/mutants/unit_tests_mutant" --gtest_brief=1 \
-        --gtest_filter='-*Differential*' >>"$log" 2>&1 || rc=$?
-      [ $rc -eq 0 ] || by=rows
-    else
-      by=unbuilt
-    fi
+    rc=0
+    timeout --kill-after=5 300 "$build/tests/mutants/unit_tests_mutant" --gtest_brief=1 \
+      --gtest_filter='-*Differential*' >>"$log" 2>&1 || rc=$?
+    [ $rc -eq 0 ] || by=rows
   fi
+  unset TOLVIMAR_MUTANT
   case $by in
     platform) outcome="killed by the platform's records"; by_platform=$((by_platform + 1)) ;;
     windows) outcome="killed by the Windows variants' records"; by_windows=$((by_windows + 1)) ;;
     rows) outcome="killed by the rows"; by_rows=$((by_rows + 1)) ;;
     crash) outcome="killed: the judging crashed or ran past its time"; by_crash=$((by_crash + 1)) ;;
-    unbuilt) outcome="does not build" ;;
     *) if listed "$file" "$before" "$after"; then outcome="equivalent (listed)"; else outcome="ALIVE"; fi ;;
   esac
   case $outcome in
     killed*) killed=$((killed + 1)) ;;
     equivalent*) equivalents=$((equivalents + 1)) ;;
-    ALIVE) alive=$((alive + 1)) ;;
-    *) unbuilt=$((unbuilt + 1)) ;;
+    *) alive=$((alive + 1)) ;;
   esac
   printf '%s\t%s\t%s\t%s\t%s\n' "$outcome" "$id" "$what" "$before" "$after" >>"$work/outcomes.txt"
   echo "mechanical: $total/$(wc -l <"$work/chosen.tsv") ($((SECONDS - started)) s) $outcome: $id: $what: $after"
@@ -115,7 +106,7 @@ done <"$work/chosen.tsv"
 reset
 
 summary="mechanical faults: $killed killed, $equivalents equivalent (listed), $alive alive of $total"
-echo "mechanical: $by_platform by the platform's records, $by_windows by the Windows variants' records, $by_rows by the rows, $by_crash crashed or ran too long; $unbuilt do not build; $((SECONDS - started)) s"
+echo "mechanical: $by_platform by the platform's records, $by_windows by the Windows variants' records, $by_rows by the rows, $by_crash crashed or ran too long; $((SECONDS - started)) s"
 echo "$summary"
 if [ -z "$sample" ]; then
   { echo "# The last whole sweep (tests/mutants/sweep.sh): each fault, what became of it, the line it changed."
