@@ -13,7 +13,7 @@ packages=(
   cmake ninja-build g++ googletest libgtest-dev dpkg-dev
   g++-mingw-w64-i686-win32 binutils-mingw-w64-i686 zip unzip
   g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 wine wine64 fonts-wine xvfb xauth
-  clang libclang-rt-14-dev ccache debootstrap curl xz-utils gpgv
+  clang libclang-rt-14-dev python3-clang-14 ccache debootstrap curl xz-utils gpgv
 )
 # The tests run the shipped program in i386 Debian roots (scripts/guest/root). Where the kernel
 # runs 32-bit programs, Debian's wine32 also opens its window here (scripts/run.sh).
