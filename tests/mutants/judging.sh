@@ -42,15 +42,17 @@ judge() { # LOG FILE...
 
 # Judges the records with the fault now built in: the platform's first (not for a fault of the road
 # in place, which the platform here does not take), then the Windows variants', up to the first
-# that fails it. Sets caught_by (platform, windows, or "" where every record held), caught_how (the
-# fault it found), unanswered (set where a save asked what no record holds) and broken (the exit
-# code of a judging that gave no verdict, else 0).
-judge_in_turn() { # LOG ROAD
-  local log=$1 road=$2 judge rc
+# that fails it; with "windows first", the other way round (theirs are a few megabytes, the
+# platform's hundreds: a sweep of many faults finds most of them there sooner). Sets caught_by
+# (platform, windows, or "" where every record held), caught_how (the fault it found), unanswered
+# (set where a save asked what no record holds) and broken (the exit code of a judging that gave
+# no verdict, else 0).
+judge_in_turn() { # LOG ROAD [ORDER]
+  local log=$1 road=$2 order=${3:-} judge rc
   caught_by= caught_how= unanswered= broken=0
   local judges=()
   [ "$road" = "in place" ] || judges+=(platform)
-  judges+=(windows)
+  if [ "$order" = "windows first" ]; then judges=(windows "${judges[@]}"); else judges+=(windows); fi
   for judge in "${judges[@]}"; do
     case $judge in
       platform) set -- "${wine_records[@]}" ;;

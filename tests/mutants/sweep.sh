@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The save's mechanical faults: every fault the standard mutation operators make of the save's
-# sources (tests/mutants/mechanical.py), judged as run.sh judges its faults: the platform's records,
-# the Windows variants' records, then the unit suite's rows (all but the runs of generated files,
-# whose saves the records hold). Every fault is built in at once, into the native copy run.sh uses,
+# sources (tests/mutants/mechanical.py), judged as run.sh judges its faults, on the Windows
+# variants' records first (the smaller), then the platform's, then the unit suite's rows (all but
+# the runs of generated files, whose saves the records hold). Every fault is built in at once, into the native copy run.sh uses,
 # each switched on by its number (TOLVIMAR_MUTANT): one build, then seconds a fault. A fault whose
 # judging crashes or runs past its time counts as killed; one that lives must be listed, with why
 # it changes nothing a player or the platform could see, in tests/mutants/equivalent.txt.
@@ -78,7 +78,7 @@ while IFS=$'\t' read -r number id file before after what; do
   log=$work/fault.log
   : >"$log"
   export TOLVIMAR_MUTANT=$number
-  judge_in_turn "$log" ""
+  judge_in_turn "$log" "" "windows first"
   by=$caught_by
   [ "$broken" -eq 0 ] || by=crash
   if [ -z "$by" ]; then
