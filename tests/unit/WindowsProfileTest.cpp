@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -465,10 +467,46 @@ TEST(WindowsProfile, AFullDiskKeepsTheFirstBytesAndReportsSuccess)
 TEST(WindowsProfile, EveryVariantHasANameOfItsOwn)
 {
     std::set<std::string> names;
-    for (const WindowsVariant& variant : AllWindowsVariants())
+    for (const WindowsVariant& variant : AllWindowsVariants()) {
+        EXPECT_EQ(variant.Name().find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_"),
+                  std::string::npos);
         names.insert(variant.Name());
+    }
     EXPECT_EQ(names.size(), AllWindowsVariants().size());
-    EXPECT_EQ(names.size(), 2u * 3 * 2 * 2 * 2 * 2 * 2);
+}
+
+// The first seven points crossed in full, first and under the names records keep; then every pair of
+// choices of any two points meets in some variant, and each variant beyond the 192 is needed for a
+// pair, so none can go without leaving one unmet.
+TEST(WindowsProfile, EveryPairOfChoicesMeetsInSomeVariant)
+{
+    const std::vector<WindowsVariant>& all = AllWindowsVariants();
+    ASSERT_GT(all.size(), 192u);
+    std::set<std::string> full;
+    for (std::size_t i = 0; i < 192; ++i) {
+        const WindowsVariant& v = all[i];
+        EXPECT_TRUE(v.Name().ends_with(v.nul == WindowsNul::Kept ? "_NulKept" : "_NulEndsLine")) << v.Name();
+        for (int point = 7; point < WindowsVariant::kPoints; ++point)
+            EXPECT_EQ(v.Choice(point), 0) << v.Name();
+        full.insert(v.Name());
+    }
+    EXPECT_EQ(full.size(), 192u);
+    EXPECT_EQ(all.front().Name(), "WholeLine_Trimmed_EndKept_SameUntouched_BlanksSpTabVt_BareNotKey_NulKept");
+
+    const auto unmet = [](const std::vector<std::array<int, 4>>& pairs) {
+        std::string shown;
+        for (const auto& [p, a, q, b] : pairs)
+            shown += " point " + std::to_string(p) + "=" + std::to_string(a) + " with " + std::to_string(q) + "=" +
+                     std::to_string(b) + ";";
+        return shown;
+    };
+    EXPECT_EQ(unmet(windows_variants::PairsLacking(all)), "");
+    for (std::size_t i = 192; i < all.size(); ++i) {
+        std::vector<WindowsVariant> without = all;
+        without.erase(without.begin() + static_cast<std::ptrdiff_t>(i));
+        EXPECT_NE(unmet(windows_variants::PairsLacking(without)), "") << all[i].Name() << " meets no pair alone";
+    }
+    std::cout << all.size() << " variants: 192 crossed in full and " << all.size() - 192 << " for the pairs\n";
 }
 
 } // namespace
