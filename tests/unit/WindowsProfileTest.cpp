@@ -378,7 +378,8 @@ std::vector<Row> Rows()
          [](const WindowsVariant& v) {
              if (v.bareKey == WindowsBareKey::NotAKey)
                  return Expected{{"ScreenWidth|X=1", "-", "1"},
-                                 "[Video]\r\nScreenWidth\r\nX=1\r\nScreenWidth=1024\r\n"};
+                                 v.looseLines == WindowsLooseLines::Kept ? "[Video]\r\nScreenWidth\r\nX=1\r\nScreenWidth=1024\r\n"
+                                                                         : "[Video]\r\nX=1\r\nScreenWidth=1024\r\n"};
              return Expected{{"ScreenWidth|X=1", "", "1"}, "[Video]\r\nScreenWidth=1024\r\nX=1\r\n"};
          }},
         {"NulInALine",
@@ -390,6 +391,69 @@ std::vector<Row> Rows()
              return Expected{{kept ? "Name=ab|cd|ScreenWidth=800" : "Name=ab|ScreenWidth=800", kept ? "ab\0cd"s : "ab",
                               "1"},
                              "[Video]\r\nName=ab\0cd\r\nScreenWidth=1024\r\n"s};
+         }},
+        {"NamesWithLettersWhoseCapitalIsAscii",
+         "open: how letters beyond ASCII fold; ASCII letters' folding is recorded (Casing_Tests.cs:19, :39)",
+         "\xFF\xFE" + Utf16Le(u"[V\u0131deo]\r\n\u017FcreenWidth=800\r\n[Video]\r\nScreenWidth=640\r\n"),
+         {Read("Video", "ScreenWidth"), Write("VIDEO", "SCREENWIDTH", "1024")},
+         [](const WindowsVariant& v) {
+             if (v.folding == WindowsFolding::Ascii || v.writtenSection == WindowsWrittenSection::Last)
+                 return Expected{{v.folding == WindowsFolding::Ascii ? "640" : "800", "1"},
+                                 "\xFF\xFE" + Utf16Le(u"[V\u0131deo]\r\n\u017FcreenWidth=800\r\n[Video]\r\nScreenWidth=1024\r\n")};
+             return Expected{{"800", "1"},
+                             "\xFF\xFE" + Utf16Le(u"[V\u0131deo]\r\n\u017FcreenWidth=1024\r\n[Video]\r\nScreenWidth=640\r\n")};
+         }},
+        {"WriteWhereTwoSectionsShareAName",
+         "open: which of two sections of a name a write changes; the readers read the first (Reading_Tests.cs:192)",
+         "[Video]\r\nX=1\r\n[video]\r\nY=2\r\n",
+         {Write("Video", "ScreenWidth", "1024"), Read("Video", "ScreenWidth")},
+         [](const WindowsVariant& v) {
+             if (v.writtenSection == WindowsWrittenSection::First)
+                 return Expected{{"1", "1024"}, "[Video]\r\nX=1\r\nScreenWidth=1024\r\n[video]\r\nY=2\r\n"};
+             return Expected{{"1", "-"}, "[Video]\r\nX=1\r\n[video]\r\nY=2\r\nScreenWidth=1024\r\n"};
+         }},
+        {"BlankAndLooseLinesOfTheSectionWritten",
+         "open: whether a write keeps blank lines and lines without '=' in its section; before the first header "
+         "they stay (Semicolon_Tests.cs:216)",
+         "Loose\r\n\r\n[Video]\r\n\r\nFlag\r\nScreenWidth=800\r\n \t\r\n;c\r\n[Audio]\r\n\r\nLoose\r\n",
+         {Write("Video", "ScreenWidth", "1024")},
+         [](const WindowsVariant& v) {
+             const bool kept = v.looseLines == WindowsLooseLines::Kept;
+             const std::string flag = v.bareKey == WindowsBareKey::IsTheKey ? "Flag\r\n" : "";
+             return Expected{{"1"}, kept ? "Loose\r\n\r\n[Video]\r\n\r\nFlag\r\nScreenWidth=1024\r\n \t\r\n;c\r\n[Audio]\r\n\r\nLoose\r\n"
+                                         : "Loose\r\n\r\n[Video]\r\n" + flag +
+                                               "ScreenWidth=1024\r\n;c\r\n[Audio]\r\n\r\nLoose\r\n"};
+         }},
+        {"QuotesInSectionEntries",
+         "open: whether GetPrivateProfileSection's entries keep a value's quotes; GetPrivateProfileString drops "
+         "them (Quotes_Tests.cs:16)",
+         "[Video]\r\nName=\"S\"\r\nOther='x\"\r\n",
+         {Lines("Video"), Read("Video", "Name")},
+         [](const WindowsVariant& v) {
+             const bool unquoted = v.entryQuotes == WindowsEntryQuotes::Dropped && v.entries != WindowsEntries::AsTheLineStands;
+             return Expected{{unquoted ? "Name=S|Other='x\"" : "Name=\"S\"|Other='x\"", "S"}, "[Video]\r\nName=\"S\"\r\nOther='x\"\r\n"};
+         }},
+        {"OddLastByteOfAUtf16File",
+         "open: a UTF-16 file's odd last byte; UTF16LE_Tests.cs:36 records the file read and written as UTF-16",
+         "\xFF\xFE" + Utf16Le(u"[Video]\r\nX=1\r\n") + "x",
+         {Lines("Video"), Write("Video", "ScreenWidth", "1024")},
+         [](const WindowsVariant& v) {
+             const std::string file = "\xFF\xFE" + Utf16Le(u"[Video]\r\nX=1\r\nScreenWidth=1024\r\n");
+             switch (v.oddByte) {
+             case WindowsOddByte::KeptUnread:
+                 return Expected{{"X=1", "1"}, file + "x"};
+             case WindowsOddByte::Dropped:
+                 return Expected{{"X=1", "1"}, file};
+             case WindowsOddByte::ReadAsAUnit:
+                 break;
+             }
+             // `x` read as a line of the section: a key the new one follows, or a loose line.
+             return Expected{{"X=1|x", "1"},
+                             "\xFF\xFE" + Utf16Le(v.bareKey == WindowsBareKey::IsTheKey
+                                                      ? u"[Video]\r\nX=1\r\nx\r\nScreenWidth=1024\r\n"
+                                                  : v.looseLines == WindowsLooseLines::Kept
+                                                      ? u"[Video]\r\nX=1\r\nScreenWidth=1024\r\nx"
+                                                      : u"[Video]\r\nX=1\r\nScreenWidth=1024\r\n")};
          }},
     };
 }
