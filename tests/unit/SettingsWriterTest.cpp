@@ -324,7 +324,12 @@ struct Shape {
     const char* name; // letters and digits, to name the test
     std::string bytes;
     Roads roads = Roads::Both;
+    // The Windows variants whose writer alone loses something of this shape: there the save is
+    // refused with every byte kept.
+    bool (*lossIn)(const WindowsVariant&) = [](const WindowsVariant&) { return false; };
 };
+
+bool DropsLooseLines(const WindowsVariant& v) { return v.looseLines == WindowsLooseLines::DroppedFromTheSectionWritten; }
 
 void PrintTo(const Shape& shape, std::ostream* out) { *out << shape.name; }
 
@@ -341,10 +346,14 @@ const Shape kShapes[] = {
     // Windows reads big-endian UTF-16 as ANSI.
     {"Utf16Be", Bytes("\xFE\xFF\0[\0V\0i\0d\0e\0o\0]\0\r\0\n\0X\0=\x01\x6B\0\r\0\n"), Roads::WineOnly},
     {"NulInsideAValue", Bytes("[Video]\r\nScreenWidth=800\r\nName=ab\0cd\r\n[Audio]\r\nVolume=1\r\n")},
-    {"LineHoldingOnlyANul", Bytes("[Video]\r\nScreenWidth=800\r\n\0\r\n[Audio]\r\nVolume=1\r\n")},
+    {"LineHoldingOnlyANul", Bytes("[Video]\r\nScreenWidth=800\r\n\0\r\n[Audio]\r\nVolume=1\r\n"), Roads::Both,
+     DropsLooseLines},
     {"SectionWithoutAName", "[Options]\r\nGameSpeed=2\r\n[]\r\nOrphan=1\r\n[Video]\r\nScreenWidth=800\r\n"},
-    {"TwoVideoSections", "[Video]\r\nScreenWidth=800\r\n[Audio]\r\nVolume=1\r\n[video]\r\nScreenWidth=640\r\n"},
-    {"CommentsAndLinesWithoutEquals", "; comment\r\nno section\r\n[Video]\r\n;ScreenWidth=1\r\nFlag\r\n"},
+    // Where the write goes to the later one, the readers read the old value.
+    {"TwoVideoSections", "[Video]\r\nScreenWidth=800\r\n[Audio]\r\nVolume=1\r\n[video]\r\nScreenWidth=640\r\n",
+     Roads::Both, [](const WindowsVariant& v) { return v.writtenSection == WindowsWrittenSection::Last; }},
+    {"CommentsAndLinesWithoutEquals", "; comment\r\nno section\r\n[Video]\r\n;ScreenWidth=1\r\nFlag\r\n", Roads::Both,
+     [](const WindowsVariant& v) { return DropsLooseLines(v) && v.bareKey == WindowsBareKey::NotAKey; }},
     {"KeysWithEmptyNames", "[Video]\r\n=a\r\n=b\r\nScreenWidth=800\r\n"},
     {"Latin1NameInAFileWithAUtf8Mark",
      "\xEF\xBB\xBF[MultiPlayer]\r\nHandle=Ren\xE9\x92s \xED\xA0\x80\xF4\x90\x80\x80\r\n[Video]\r\nScreenWidth=800\r\n"},
@@ -361,6 +370,23 @@ const Shape kShapes[] = {
     {"QuotedValues", "[Video]\r\nScreenWidth=\"800\"\r\nName=\"S\"\r\n", Roads::WindowsOnly},
     {"CommentAfterTheLastKey", "[Video]\r\nScreenWidth=800\r\n; the end\r\n[Audio]\r\nV=1\r\n", Roads::WindowsOnly},
     {"NoLineEndAtTheEnd", "[Video]\r\nScreenWidth = 800", Roads::WindowsOnly},
+    // A blank line in [Video] is nothing the readers read, whether the write keeps it or not.
+    {"BlankLinesInVideo", "[Video]\r\n\r\nScreenWidth=800\r\n \t\r\n\r\nAllow=yes\r\n[Audio]\r\nV=1\r\n",
+     Roads::WindowsOnly},
+    // Letters whose capital is ASCII: where Windows folds them, `V\u0131deo` is the first Video.
+    {"VideoSpelledWithADotlessI",
+     Bytes("\xFF\xFE[\0V\0\x31\x01" "d\0e\0o\0]\0\r\0\n\0X\0=\0\x31\0\r\0\n\0"
+           "[\0V\0i\0d\0e\0o\0]\0\r\0\n\0S\0c\0r\0e\0e\0n\0W\0i\0d\0t\0h\0=\0\x38\0\x30\0\x30\0\r\0\n\0"),
+     Roads::WindowsOnly},
+    // An odd last byte that is text: where Windows drops it, a line is lost.
+    {"Utf16OfAnOddNumberOfBytesEndingInText",
+     Bytes("\xFF\xFE[\0V\0i\0d\0e\0o\0]\0\r\0\n\0X\0=\0\x31\0\r\0\n\0x"), Roads::WindowsOnly,
+     [](const WindowsVariant& v) {
+         return v.oddByte == WindowsOddByte::Dropped ||
+                (v.oddByte == WindowsOddByte::ReadAsAUnit && DropsLooseLines(v) && v.bareKey == WindowsBareKey::NotAKey);
+     }},
+    {"Utf16OfAnOddNumberOfBytesEndingInALineEnd",
+     Bytes("\xFF\xFE[\0V\0i\0d\0e\0o\0]\0\r\0\n\0X\0=\0\x31\0\r\0\n"), Roads::WindowsOnly},
     {"LaterDuplicateOfEachKey",
      "[Video]\r\nScreenWidth=800\r\nScreenHeight=600\r\nScreenWidth=1600\r\nScreenHeight=1024\r\n",
      Roads::WindowsOnly},
@@ -441,7 +467,8 @@ TEST_P(WriteScreenSizeShapesRewritten, ReSavesOfOneValueOrBothAreSavedAsTheProfi
 
 INSTANTIATE_TEST_SUITE_P(, WriteScreenSizeShapesRewritten, testing::ValuesIn(ShapesOn(Roads::WineOnly)), ShapeName);
 
-// No save of any shape is refused, the hand-edited ones included.
+// No save of any shape is refused, the hand-edited ones included, but where Windows' writer
+// itself loses something.
 TEST_P(WriteScreenSizeShapesInPlace, IsSavedAsWindowsSavesItInEveryVariant)
 {
     const std::string& bytes = GetParam().bytes;
@@ -450,8 +477,9 @@ TEST_P(WriteScreenSizeShapesInPlace, IsSavedAsWindowsSavesItInEveryVariant)
         MemoryFiles files;
         files.files[kPath] = bytes;
         WindowsProfile profile(files, variant);
-        EXPECT_EQ(Save(files, profile), std::nullopt);
-        EXPECT_EQ(files.files[kPath], SavedByWindowsAlone(bytes, variant));
+        const bool loss = GetParam().lossIn(variant);
+        EXPECT_EQ(Save(files, profile), loss ? std::optional(kFailure) : std::nullopt);
+        EXPECT_EQ(files.files[kPath], loss ? bytes : SavedByWindowsAlone(bytes, variant));
     }
 }
 
