@@ -5,6 +5,7 @@
 #include "WindowsProfile.h"
 #include "SaveCall.h"
 #include "SysUtils.h"
+#include "TextRules.h"
 
 #include <gtest/gtest.h>
 
@@ -377,7 +378,10 @@ const Shape kShapes[] = {
     {"VideoSpelledWithADotlessI",
      Bytes("\xFF\xFE[\0V\0\x31\x01" "d\0e\0o\0]\0\r\0\n\0X\0=\0\x31\0\r\0\n\0"
            "[\0V\0i\0d\0e\0o\0]\0\r\0\n\0S\0c\0r\0e\0e\0n\0W\0i\0d\0t\0h\0=\0\x38\0\x30\0\x30\0\r\0\n\0"),
-     Roads::WindowsOnly},
+     Roads::WindowsOnly, // written to the later one, the values are not read
+     [](const WindowsVariant& v) {
+         return v.folding == WindowsFolding::Capitals && v.writtenSection == WindowsWrittenSection::Last;
+     }},
     // An odd last byte that is text: where Windows drops it, a line is lost.
     {"Utf16OfAnOddNumberOfBytesEndingInText",
      Bytes("\xFF\xFE[\0V\0i\0d\0e\0o\0]\0\r\0\n\0X\0=\0\x31\0\r\0\n\0x"), Roads::WindowsOnly,
@@ -504,3 +508,25 @@ TEST_P(WriteScreenSizeShapesInPlace, ACutIsRefusedWithEveryByteKeptInEveryVarian
 }
 
 INSTANTIATE_TEST_SUITE_P(, WriteScreenSizeShapesInPlace, testing::ValuesIn(ShapesOn(Roads::WindowsOnly)), ShapeName);
+
+// Where Windows folds `\u0131` to `I`, the writes go to `[V\u0131deo]`, and a full disk can cut the
+// last line of the `[Video]` after it, a line the writes never touched; where it folds ASCII
+// letters alone, the cut falls into a new value. Either way a line is lost: refused, every byte
+// kept.
+TEST(WriteScreenSize, ACutIntoAVideoSectionTheWritesMayNotHaveReachedIsRefusedInEveryVariant)
+{
+    const std::string bytes = "\xFF\xFE" + rules::Utf16Bytes(u"[V\u0131deo]\r\nX=1\r\n[Video]\r\nScreenWidth=800\r\n"
+                                                           u"ScreenHeight=600\r\n");
+    for (const WindowsVariant& variant : AllWindowsVariants()) {
+        SCOPED_TRACE(variant.Name());
+        const std::size_t whole = SavedByWindowsAlone(bytes, variant).size();
+        for (const std::size_t tail : {8u, 36u}) { // the last two characters and the line end; the whole line
+            MemoryFiles files;
+            files.files[kPath] = bytes;
+            WindowsProfile cutting(files, variant);
+            cutting.CutWritesAt(whole - tail);
+            EXPECT_EQ(Save(files, cutting), kFailure) << "cut " << tail << " bytes short";
+            EXPECT_EQ(files.files[kPath], bytes) << "cut " << tail << " bytes short";
+        }
+    }
+}
