@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <new>
@@ -527,6 +528,91 @@ TEST(WriteScreenSize, ACutIntoAVideoSectionTheWritesMayNotHaveReachedIsRefusedIn
             cutting.CutWritesAt(whole - tail);
             EXPECT_EQ(Save(files, cutting), kFailure) << "cut " << tail << " bytes short";
             EXPECT_EQ(files.files[kPath], bytes) << "cut " << tail << " bytes short";
+        }
+    }
+}
+
+// Windows' profile functions as the model has them, but for the open points the model takes one
+// way that no save can meet: each name the save gives its readers and writer is noted, and a
+// section's entries may be cut where Microsoft's page says a section ends (32,767 characters).
+class NotingWindows final : public WindowsProfile {
+public:
+    using WindowsProfile::WindowsProfile;
+    std::vector<std::string> given;
+    std::optional<std::size_t> sectionLimit;
+
+    bool WriteString(const std::string& section, const std::string& key, const std::string& value,
+                     const std::string& fileName) override
+    {
+        given.insert(given.end(), {section, key});
+        return WindowsProfile::WriteString(section, key, value, fileName);
+    }
+    std::string ReadString(const std::string& section, const std::string& key, const std::string& fallback,
+                           const std::string& fileName) override
+    {
+        given.insert(given.end(), {section, key});
+        return WindowsProfile::ReadString(section, key, fallback, fileName);
+    }
+    std::vector<std::string> SectionLines(const std::string& section, const std::string& fileName) override
+    {
+        given.push_back(section);
+        std::vector<std::string> entries = WindowsProfile::SectionLines(section, fileName);
+        std::size_t room = sectionLimit.value_or(SIZE_MAX);
+        for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
+            if (entry->size() + 1 > room) { // each entry and its NUL, as the buffer holds them
+                entry->resize(room);
+                entries.erase(entry + (room > 0), entries.end());
+                break;
+            }
+            room -= entry->size() + 1;
+        }
+        return entries;
+    }
+};
+
+// Whether Windows trims spaces round a key given to a reader is open; the save gives every name
+// without them, so it cannot meet that point.
+TEST(WriteScreenSize, GivesEveryNameWithoutSpacesRoundIt)
+{
+    MemoryFiles files;
+    files.files[kPath] = kPlayersFile;
+    NotingWindows profile(files);
+    EXPECT_EQ(Save(files, profile), std::nullopt);
+    ASSERT_FALSE(profile.given.empty());
+    for (const std::string& name : profile.given)
+        EXPECT_TRUE(!name.empty() && name.front() != ' ' && name.back() != ' ') << "\"" << name << "\"";
+}
+
+// Whether Windows gives more of a section than 32,767 characters is open. The save reads every line
+// from the file's bytes, and the section's entries only to find one lost: a reader that gives
+// fewer can hide no loss, and at most makes a good save refused. A [Video] of 40,000 characters,
+// saved with room and cut short, in every variant, with the reader limited and not.
+TEST(WriteScreenSize, ASectionLongerThanTheReaderGivesHidesNoLoss)
+{
+    std::string video = "[Video]\r\nScreenWidth=800\r\nScreenHeight=600\r\n";
+    for (int i = 0; video.size() < 40000; ++i)
+        video += "Key" + std::to_string(i) + "=" + std::string(30, 'v') + "\r\n";
+    const std::string bytes = video + "Last=1\r\n";
+    for (const WindowsVariant& variant : AllWindowsVariants()) {
+        SCOPED_TRACE(variant.Name());
+        for (const std::optional<std::size_t> limit : {std::optional<std::size_t>(), std::optional<std::size_t>(32767)}) {
+            for (const bool cut : {false, true}) {
+                MemoryFiles files;
+                files.files[kPath] = bytes;
+                NotingWindows profile(files, variant);
+                profile.sectionLimit = limit;
+                const std::string alone = SavedByWindowsAlone(bytes, variant);
+                if (cut)
+                    profile.CutWritesAt(alone.size() - 5); // into "Last=1", the last line
+                const std::optional<std::string> error = Save(files, profile);
+                if (cut || error) {
+                    EXPECT_EQ(error, kFailure) << (limit ? "limited" : "whole") << (cut ? ", cut" : "");
+                    EXPECT_EQ(files.files[kPath], bytes) << (limit ? "limited" : "whole") << (cut ? ", cut" : "");
+                } else {
+                    EXPECT_EQ(files.files[kPath], alone) << (limit ? "limited" : "whole");
+                }
+                EXPECT_TRUE(limit || cut || !error) << "a good save refused with the whole section read";
+            }
         }
     }
 }

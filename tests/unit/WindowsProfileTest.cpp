@@ -528,6 +528,29 @@ TEST(WindowsProfile, AFullDiskKeepsTheFirstBytesAndReportsSuccess)
     EXPECT_EQ(files.files[kPath], "[A]\r\na=9\r\nb\r\n[B]\r\ne=5\r\n");
 }
 
+// Which ANSI code page Windows reads a file in is open; the model takes Latin-1. A single-byte
+// code page maps each byte to one character and back (1252 as Latin-1), ASCII to itself, and has
+// no letter whose capital is ASCII: so a write leaves every byte but the key's line as it was,
+// and the save's check, which takes such a file byte by byte and compares the readers' answers in
+// their ASCII shape, sees the same whichever it is. (A double-byte code page is not modelled.)
+TEST(WindowsProfile, ASingleByteCodePageKeepsEveryByteThroughAWrite)
+{
+    std::string high;
+    for (int b = 0x80; b <= 0xFF; ++b)
+        high += static_cast<char>(b);
+    EXPECT_EQ(rules::Cp1252Bytes(rules::Cp1252Units(high)), high);
+    EXPECT_EQ(rules::Latin1Bytes(rules::Latin1Units(high)), high);
+    const std::string file = "; " + high + "\r\n[" + high + "]\r\n" + high + "=" + high + "\r\n[Video]\r\nName=" + high +
+                             "\r\nScreenWidth=800\r\n";
+    for (const WindowsVariant& variant : AllWindowsVariants()) {
+        MemoryFiles files;
+        files.files[kPath] = file;
+        WindowsProfile profile(files, variant);
+        EXPECT_TRUE(profile.WriteString("Video", "ScreenWidth", "1024", kPath));
+        EXPECT_EQ(files.files[kPath], file.substr(0, file.size() - 5) + "1024\r\n") << variant.Name();
+    }
+}
+
 TEST(WindowsProfile, EveryVariantHasANameOfItsOwn)
 {
     std::set<std::string> names;
