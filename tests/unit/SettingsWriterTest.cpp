@@ -375,6 +375,10 @@ const Shape kShapes[] = {
     // A blank line in [Video] is nothing the readers read, whether the write keeps it or not.
     {"BlankLinesInVideo", "[Video]\r\n\r\nScreenWidth=800\r\n \t\r\n\r\nAllow=yes\r\n[Audio]\r\nV=1\r\n",
      Roads::WindowsOnly},
+    // Where form feed and 0x1A are not blanks, the reader gives the line in [Video] as an entry,
+    // which a writer that drops lines without '=' loses; where they are, it is a blank line.
+    {"LineOfFormFeedAndEndOfFileMarksInVideo", "[ \t]\r\n[Video]\r\n\v\f\x1A\r\nScreenWidth=800\r\n", Roads::WindowsOnly,
+     [](const WindowsVariant& v) { return DropsLooseLines(v) && v.blanks == WindowsBlanks::SpaceTabVt; }},
     // Letters whose capital is ASCII: where Windows folds them, `V\u0131deo` is the first Video.
     {"VideoSpelledWithADotlessI",
      Bytes("\xFF\xFE[\0V\0\x31\x01" "d\0e\0o\0]\0\r\0\n\0X\0=\0\x31\0\r\0\n\0"
