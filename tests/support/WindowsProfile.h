@@ -1,7 +1,7 @@
 // Windows' profile functions, modelled by the tests' own code from what conformance tests that pass
 // on Windows record (docs/windows-profile.md names the source of each behaviour). Where no source
-// settles a behaviour, WindowsVariant names the choices and AllWindowsVariants gives every
-// combination of them, so that a test can hold the program to each.
+// settles a behaviour, WindowsVariant names the choices and AllWindowsVariants gives them crossed
+// (every pair of choices meets in some variant), so that a test can hold the program to each.
 //
 // What the sources record, and the model does:
 // - a write edits the file in place: every line but the key's stays byte for byte, NULs included;
@@ -15,12 +15,13 @@
 //   first ']' or the line's end (what follows is ignored); ';' after blanks starts a comment;
 //   blanks are trimmed round names and values; a value in matching quotes loses them; keys before
 //   the first header belong to no section; the first section and the first key of a name are
-//   read, every header is listed; names are compared without letter case (ASCII letters here);
+//   read, every header is listed; names are compared without letter case (ASCII letters; the
+//   others a variant);
 //   GetPrivateProfileString gives a value's length modulo 65536, and its fallback without
 //   trailing spaces;
 // - encodings: a UTF-16LE mark makes the file UTF-16 for reading and writing; any other file,
 //   a UTF-8 or UTF-16BE mark included, is read and written byte by byte in the ANSI code page
-//   (Latin-1 here; '?' for what it cannot hold);
+//   (Latin-1 here, as any single-byte one would do; '?' for what it cannot hold);
 // - no copy of a file is kept: every call reads the disk; the flush answers TRUE (as Wine's tests
 //   record it; Microsoft's page says zero).
 //
