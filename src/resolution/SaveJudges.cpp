@@ -228,12 +228,13 @@ bool SameByCapitals(std::string_view name, std::string_view ascii)
 
 // The raw lines of a file edited in place, read with one set of blanks, a NUL read as a character
 // or as the end of its line, and names folded for ASCII letters alone or for every letter by its
-// capital. A header is a line that starts with '[', named up to its first ']' as Windows reads it
-// (or to the line's end). A line of blanks alone is nothing to the reader.
+// capital; the keys written in the first Video section, or in the last. A header is a line that
+// starts with '[', named up to its first ']' as Windows reads it (or to the line's end). A line of
+// blanks alone is nothing to the reader.
 class RawReading {
 public:
-    RawReading(ProfileBlanks blanks, bool nulEndsLine, bool foldsCapitals = false)
-        : blanks_(blanks), nulEndsLine_(nulEndsLine), foldsCapitals_(foldsCapitals)
+    RawReading(ProfileBlanks blanks, bool nulEndsLine, bool foldsCapitals = false, bool lastVideo = false)
+        : blanks_(blanks), nulEndsLine_(nulEndsLine), foldsCapitals_(foldsCapitals), lastVideo_(lastVideo)
     {
     }
 
@@ -268,12 +269,13 @@ public:
         return same(all) || same(named);
     }
 
-    // Whether the first Video section holds a line of the key with this value, as read.
+    // Whether the Video section written holds a line of the key with this value, as read.
     bool VideoHolds(const Lines& lines, std::string_view key, std::string_view value) const
     {
         bool inSection = false;
         std::string_view name;
-        for (const std::string& line : lines) {
+        for (auto at = lines.begin() + static_cast<std::ptrdiff_t>(WrittenFrom(lines)); at != lines.end(); ++at) {
+            const std::string& line = *at;
             if (IsHeader(line, name)) {
                 if (inSection)
                     return false;
@@ -286,14 +288,14 @@ public:
     }
 
     // The lines without those of blanks alone, and without the first line of each of the two keys
-    // in the first Video section.
+    // in the Video section written.
     Lines FileWithoutTheVideoKeyLines(Lines lines) const
     {
         std::erase_if(lines, [&](const std::string& line) { return ProfileTrimmed(line, blanks_).empty(); });
         std::size_t width = lines.size(), height = lines.size();
         bool inVideo = false;
         std::string_view name;
-        for (std::size_t i = 0; i < lines.size(); ++i) {
+        for (std::size_t i = WrittenFrom(lines); i < lines.size(); ++i) {
             if (IsHeader(lines[i], name)) {
                 if (inVideo)
                     break; // only the first Video is read
@@ -312,6 +314,17 @@ public:
     }
 
 private:
+    // Where to look for the Video section written: from the file's start, or its last Video.
+    std::size_t WrittenFrom(const Lines& lines) const
+    {
+        std::string_view name;
+        for (std::size_t i = lines.size(); lastVideo_ && i-- > 0;) {
+            if (IsHeader(lines[i], name) && IsVideo(name))
+                return i;
+        }
+        return 0;
+    }
+
     bool SameName(std::string_view name, std::string_view ascii) const
     {
         return foldsCapitals_ ? SameByCapitals(name, ascii) : SameProfileName(name, ascii);
@@ -340,6 +353,7 @@ private:
     ProfileBlanks blanks_;
     bool nulEndsLine_;
     bool foldsCapitals_;
+    bool lastVideo_;
 };
 
 // Every line of the old file stands in the new one, in order, the two keys' lines aside as this
@@ -393,20 +407,24 @@ bool LinesKeptInPlace(const SaveEvidence& save, const Decoded& files)
     if (save.rewritesWholeFile)
         return LinesKeptUnderReading(before, after, RawReading(ProfileBlanks::Wine, false));
     // Which blanks Windows trims beyond those recorded, whether a NUL ends what it reads of a line,
-    // and whether letters beyond ASCII fold (`V\u0131deo` the first Video), is not known: a reading
-    // counts where it finds the section names Windows' reader gave, and the new values in its
-    // Video, where the write put them. Where Windows trims no more than a reading, that reading's
-    // key lines come no later than those Windows wrote, so a cut cannot take them alone.
-    for (const bool foldsCapitals : {false, true}) {
-        if (foldsCapitals && files.before.ansi)
-            break; // no letter of a single-byte code page has an ASCII capital but ASCII letters
-        for (const ProfileBlanks blanks : {ProfileBlanks::WindowsRecorded, ProfileBlanks::Wine}) {
-            for (const bool nulEndsLine : {false, true}) {
-                const RawReading reading(blanks, nulEndsLine, foldsCapitals);
-                if (reading.FindsTheSections(before, save.readBefore.sectionNames, files.before.ansi) &&
-                    reading.VideoHolds(after, kWidthKey, save.widthRead) &&
-                    reading.VideoHolds(after, kHeightKey, save.heightRead) && LinesKeptUnderReading(before, after, reading))
-                    return true;
+    // whether letters beyond ASCII fold (`V\u0131deo` the first Video), and which of two Video
+    // sections a write changes, is not known: a reading counts where it finds the section names
+    // Windows' reader gave, and the new values in the Video it takes for the one written. Where
+    // Windows trims no more than a reading, that reading's key lines come no later than those
+    // Windows wrote, so a cut cannot take them alone.
+    for (const bool lastVideo : {false, true}) {
+        for (const bool foldsCapitals : {false, true}) {
+            if (foldsCapitals && files.before.ansi)
+                break; // no letter of a single-byte code page has an ASCII capital but ASCII letters
+            for (const ProfileBlanks blanks : {ProfileBlanks::WindowsRecorded, ProfileBlanks::Wine}) {
+                for (const bool nulEndsLine : {false, true}) {
+                    const RawReading reading(blanks, nulEndsLine, foldsCapitals, lastVideo);
+                    if (reading.FindsTheSections(before, save.readBefore.sectionNames, files.before.ansi) &&
+                        reading.VideoHolds(after, kWidthKey, save.widthRead) &&
+                        reading.VideoHolds(after, kHeightKey, save.heightRead) &&
+                        LinesKeptUnderReading(before, after, reading))
+                        return true;
+                }
             }
         }
     }

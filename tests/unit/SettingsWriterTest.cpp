@@ -514,6 +514,21 @@ TEST_P(WriteScreenSizeShapesInPlace, ACutIsRefusedWithEveryByteKeptInEveryVarian
 
 INSTANTIATE_TEST_SUITE_P(, WriteScreenSizeShapesInPlace, testing::ValuesIn(ShapesOn(Roads::WindowsOnly)), ShapeName);
 
+// The values already set in the first [Video]: where the write goes to the later one, it changes
+// a line there that no reader reads, its own, and loses nothing.
+TEST(WriteScreenSize, AReSaveWrittenToTheLaterOfTwoVideoSectionsIsSavedInEveryVariant)
+{
+    const std::string bytes = "[Video]\r\nScreenWidth=1600\r\nScreenHeight=1024\r\n[video]\r\nScreenWidth = 640\r\nX=1\r\n";
+    for (const WindowsVariant& variant : AllWindowsVariants()) {
+        SCOPED_TRACE(variant.Name());
+        MemoryFiles files;
+        files.files[kPath] = bytes;
+        WindowsProfile profile(files, variant);
+        EXPECT_EQ(Save(files, profile), std::nullopt);
+        EXPECT_EQ(files.files[kPath], SavedByWindowsAlone(bytes, variant));
+    }
+}
+
 // Where Windows folds `\u0131` to `I`, the writes go to `[V\u0131deo]`, and a full disk can cut the
 // last line of the `[Video]` after it, a line the writes never touched; where it folds ASCII
 // letters alone, the cut falls into a new value. Either way a line is lost: refused, every byte
