@@ -212,8 +212,8 @@ bool SectionEntriesKept(const std::vector<ProfileSection>& before, const std::ve
     return true;
 }
 
-// A name against one of ASCII letters, where letters fold by their capitals: `\u0131` is `I` and
-// `\u017F` is `S`, as no ASCII letter folds.
+// A name against one spelled in ASCII letters, where letters fold by their capitals: `\u0131`
+// (dotless i) is `I` and `\u017F` (long s) is `S`; no other letter's capital is ASCII.
 bool SameByCapitals(std::string_view name, std::string_view ascii)
 {
     std::string folded;
