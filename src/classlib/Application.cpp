@@ -38,7 +38,7 @@ void TApplication::Initialize()
         return;
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = WindowProc;
+    windowClass.lpfnWndProc = WindowRoute<TApplication>::Proc;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hIcon = LoadIconW(windowClass.hInstance, L"MAINICON"); // shared: never destroyed
     windowClass.lpszClassName = L"TApplication";
@@ -115,19 +115,7 @@ void TApplication::Restore()
     }
 }
 
-LRESULT CALLBACK TApplication::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
-{
-    auto* self = WindowObject<TApplication>(window, message, lParam);
-    if (self && message == WM_NCCREATE)
-        self->handle_ = window;
-    if (!self || message == WM_NCDESTROY) {
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    return GuardedCall([&] { return self->HandleMessage(message, wParam, lParam); });
-}
-
-LRESULT TApplication::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT TApplication::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_CLOSE: // Close of the taskbar entry

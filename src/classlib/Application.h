@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Forms.h"
+#include "WindowRoute.h"
 
 #include <memory>
 #include <string>
@@ -46,8 +47,10 @@ public:
     int ShowMessageBox(const std::string& text, const std::string& caption, UINT flags);
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    friend struct WindowRoute<TApplication>;
+    void Attached(HWND window) noexcept { handle_ = window; }
+    void Detached() noexcept {}
+    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
     void Minimize();
     void Restore();
 

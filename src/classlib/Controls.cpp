@@ -124,7 +124,7 @@ void TWinControl::RegisterOwnClass(const char* className, HBRUSH background, UIN
         return;
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = classStyle;
-    windowClass.lpfnWndProc = RoutingProc;
+    windowClass.lpfnWndProc = WindowRoute<TWinControl>::Proc;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
     windowClass.hbrBackground = background;
@@ -170,22 +170,6 @@ LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
 LRESULT TWinControl::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam)
 {
     return DefWindowProcW(handle_, message, wParam, lParam);
-}
-
-LRESULT CALLBACK TWinControl::RoutingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
-{
-    auto* self = WindowObject<TWinControl>(window, message, lParam);
-    if (self && message == WM_NCCREATE)
-        self->handle_ = window;
-    if (!self)
-        return DefWindowProcW(window, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        // The object may be on its way out: nothing reaches it after this.
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        self->destroyed_ = true;
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    return GuardedCall([&] { return self->WndProc(message, wParam, lParam); });
 }
 
 LRESULT TCustomControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -4,6 +4,7 @@
 #include "ErrorBoundary.h"
 #include "FormLayout.h"
 #include "Handles.h"
+#include "WindowRoute.h"
 
 #include <windows.h>
 
@@ -120,7 +121,9 @@ protected:
     LRESULT DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
-    static LRESULT CALLBACK RoutingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+    friend struct WindowRoute<TWinControl>;
+    void Attached(HWND window) noexcept { handle_ = window; }
+    void Detached() noexcept { destroyed_ = true; }
 
     HWND handle_ = nullptr;
     bool destroyed_ = false;
@@ -161,15 +164,3 @@ public:
 
     bool Contains(POINT point) const { return PtInRect(&BoundsRect(), point) != FALSE; }
 };
-
-// The object behind a window of one of our classes: passed as CreateWindowEx's last argument and
-// kept in the window's user data from WM_NCCREATE on.
-template <class T>
-T* WindowObject(HWND window, UINT message, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    return reinterpret_cast<T*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-}

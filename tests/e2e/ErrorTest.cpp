@@ -7,6 +7,38 @@
 #include <algorithm>
 #include <map>
 
+namespace {
+
+bool InFrontOf(HWND window, HWND other)
+{
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (w == window || w == other)
+            return w == window;
+    }
+    return false;
+}
+
+// The player sees the box's message: in its place on screen, text on the box's own background
+// rather than the form behind (the paint may come a while after the box shows).
+bool MessagePainted(HWND box)
+{
+    RECT area{};
+    GetWindowRect(GetDlgItem(box, 0xFFFF), &area);
+    const COLORREF ink = GetSysColor(COLOR_WINDOWTEXT);
+    const ScreenPixels pixels(area);
+    std::map<COLORREF, int> counts;
+    for (int y = 0; y < area.bottom - area.top; ++y) {
+        for (int x = 0; x < area.right - area.left; ++x)
+            ++counts[pixels.At(x, y)];
+    }
+    const auto background =
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    const int all = (area.right - area.left) * (area.bottom - area.top);
+    return background->first != ink && background->second * 2 > all && counts[ink] >= 20;
+}
+
+} // namespace
+
 TEST(Errors, FailedSaveShowsTheErrorBoxAndKeepsTheWindow)
 {
     GameFolder game(programPath);
@@ -34,32 +66,8 @@ TEST(Errors, FailedSaveShowsTheErrorBoxAndKeepsTheWindow)
             icon = icon || (ClassOf(child) == "Static" && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON);
         EXPECT_TRUE(icon) << "the error icon";
         EXPECT_FALSE(IsWindowEnabled(form)) << "modal to the application";
-        // In front of the form although the form stays on top.
-        bool boxFirst = false;
-        for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
-            if (w == box || w == form) {
-                boxFirst = w == box;
-                break;
-            }
-        }
-        EXPECT_TRUE(boxFirst);
-        // The player sees the message: in its place on screen, text on the box's own background
-        // rather than the form behind (the paint may come a while after the box shows).
-        RECT area{};
-        GetWindowRect(GetDlgItem(box, 0xFFFF), &area);
-        const COLORREF ink = GetSysColor(COLOR_WINDOWTEXT);
-        EXPECT_TRUE(WaitUntil([&] {
-            const ScreenPixels pixels(area);
-            std::map<COLORREF, int> counts;
-            for (int y = 0; y < area.bottom - area.top; ++y) {
-                for (int x = 0; x < area.right - area.left; ++x)
-                    ++counts[pixels.At(x, y)];
-            }
-            const auto background = std::max_element(counts.begin(), counts.end(),
-                                                      [](const auto& a, const auto& b) { return a.second < b.second; });
-            const int all = (area.right - area.left) * (area.bottom - area.top);
-            return background->first != ink && background->second * 2 > all && counts[ink] >= 20;
-        })) << "the message is painted";
+        EXPECT_TRUE(InFrontOf(box, form)) << "although the form stays on top";
+        EXPECT_TRUE(WaitUntil([&] { return MessagePainted(box); })) << "the message is painted";
         if (attempt == 1)
             Screenshot("error-box");
 
@@ -132,8 +140,8 @@ TEST(Errors, FullDiskIsReportedKeepsTheFileAndTheNextSaveWorksOnceThereIsRoom)
         filler.Remove();
         Click(form, kSaveButton.x, kSaveButton.y);
         EXPECT_EQ(program.ExitCode(), 0);
-        EXPECT_EQ(Value(game.settings, "ScreenWidth"), "1600");
-        EXPECT_EQ(Value(game.settings, "ScreenHeight"), "1200");
+        EXPECT_EQ(Value(game.settings, "ScreenWidth"), kChoices[9].width);
+        EXPECT_EQ(Value(game.settings, "ScreenHeight"), kChoices[9].height);
         const std::string saved = ReadFile(game.settings);
         for (const char* kept : {"SoundVolume=0.300000", "Setting0=aaaaaaaaaaaaaaaa", "KKKKKKKK"})
             EXPECT_NE(saved.find(kept), std::string::npos) << kept;

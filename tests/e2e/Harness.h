@@ -6,6 +6,7 @@
 // Every wait polls against a deadline; none sleeps a fixed time.
 #pragma once
 
+#include "Choices.h"
 #include "KernelHandles.h"
 
 #include <windows.h>
@@ -79,7 +80,10 @@ std::string ClassOf(HWND window);
 std::vector<HWND> Children(HWND parent);
 HWND ChildWithText(HWND parent, const std::string& text);
 RECT RectIn(HWND window, HWND parent);
-// The ten choices, top to bottom.
+// The choices the window shows, a radio button a row, and the one checked when it opens.
+using resolution::kChoices;
+using resolution::kDefaultChoice;
+// The radio buttons, top to bottom.
 std::vector<HWND> Radios(HWND form);
 bool Checked(HWND radio);
 // Clicks a choice and waits until it is checked.

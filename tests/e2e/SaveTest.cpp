@@ -7,13 +7,8 @@
 
 TEST(Save, SaveWritesTheCheckedPairKeepsTheRestAndExits)
 {
-    const struct {
-        int row;
-        const char* width;
-        const char* height;
-    } cases[] = {{0, "640", "400"}, {7, "1280", "1024"}, {8, "1600", "1024"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.row);
+    for (const std::size_t row : {0, 7, 8}) {
+        SCOPED_TRACE(kChoices[row].caption);
         GameFolder game(programPath);
         WriteFile(game.settings, "[Options]\r\nGameSpeed=2\r\n\r\n[Video]\r\nAllowHiResModes=yes\r\nScreenWidth=800\r\n"
                                  "ScreenHeight=600\r\n\r\n[Audio]\r\nSoundVolume=0.300000\r\n");
@@ -21,11 +16,11 @@ TEST(Save, SaveWritesTheCheckedPairKeepsTheRestAndExits)
         HWND form = program.Form();
         ASSERT_NE(form, nullptr);
         const std::vector<HWND> radios = Radios(form);
-        ASSERT_TRUE(Choose(radios[c.row]));
+        ASSERT_TRUE(Choose(radios[row]));
         Click(form, kSaveButton.x, kSaveButton.y);
         EXPECT_EQ(program.ExitCode(), 0);
-        EXPECT_EQ(Value(game.settings, "ScreenWidth"), c.width);
-        EXPECT_EQ(Value(game.settings, "ScreenHeight"), c.height);
+        EXPECT_EQ(Value(game.settings, "ScreenWidth"), kChoices[row].width);
+        EXPECT_EQ(Value(game.settings, "ScreenHeight"), kChoices[row].height);
         const std::string text = ReadFile(game.settings);
         for (const char* kept : {"GameSpeed=2", "AllowHiResModes=yes", "SoundVolume=0.300000", "[Audio]"})
             EXPECT_NE(text.find(kept), std::string::npos) << kept;
@@ -55,8 +50,8 @@ TEST(Save, SaveLandsInItsOwnFolderWhateverLettersItsNameHas)
             ASSERT_TRUE(Choose(radios[7]));
             Click(form, kSaveButton.x, kSaveButton.y);
             EXPECT_EQ(program.ExitCode(), 0);
-            EXPECT_EQ(Value(game.settings, "ScreenWidth"), "1280");
-            EXPECT_EQ(Value(game.settings, "ScreenHeight"), "1024");
+            EXPECT_EQ(Value(game.settings, "ScreenWidth"), kChoices[7].width);
+            EXPECT_EQ(Value(game.settings, "ScreenHeight"), kChoices[7].height);
             EXPECT_EQ(ReadFile(lookAlike.settings), kPlayersFile) << "the look-alike folder's file is untouched";
         }
     }
@@ -78,19 +73,20 @@ TEST(Save, EachShapeOfFileIsSavedAsTheProfileWriterSavesIt)
         {"[ Video ] with spaces inside the brackets", "[ Video ]\r\nScreenWidth=800\r\n[Audio]\r\nVolume=1\r\n"},
         {"tabs round '='", "[Video]\r\nScreenWidth\t=\t800\r\nAllowHiResModes\t=\tyes\r\n"},
     };
+    const std::wstring width = Wide(std::string(kChoices.back().width)), height = Wide(std::string(kChoices.back().height));
     for (const auto& [shape, bytes] : shapes) {
         SCOPED_TRACE(shape);
         GameFolder game(programPath);
         const std::string reference = game.path + "\\reference.ini";
         ASSERT_TRUE(WriteFile(reference, bytes));
-        ASSERT_TRUE(WritePrivateProfileStringW(L"Video", L"ScreenWidth", L"1600", Wide(reference).c_str()));
-        ASSERT_TRUE(WritePrivateProfileStringW(L"Video", L"ScreenHeight", L"1200", Wide(reference).c_str()));
+        ASSERT_TRUE(WritePrivateProfileStringW(L"Video", L"ScreenWidth", width.c_str(), Wide(reference).c_str()));
+        ASSERT_TRUE(WritePrivateProfileStringW(L"Video", L"ScreenHeight", height.c_str(), Wide(reference).c_str()));
         ASSERT_TRUE(WriteFile(game.settings, bytes));
 
         Program program(game.exe);
         HWND form = program.Form();
         ASSERT_NE(form, nullptr);
-        ASSERT_TRUE(Choose(Radios(form)[9]));
+        ASSERT_TRUE(Choose(Radios(form).back()));
         Click(form, kSaveButton.x, kSaveButton.y);
         EXPECT_EQ(program.ExitCode(), 0);
         EXPECT_EQ(ReadFile(game.settings), ReadFile(reference));
@@ -106,7 +102,7 @@ TEST(Save, RenamedProgramStillWritesBesideItself)
     ASSERT_NE(form, nullptr);
     Click(form, kSaveButton.x, kSaveButton.y);
     EXPECT_EQ(program.ExitCode(), 0);
-    EXPECT_EQ(Value(game.settings, "ScreenWidth"), "800");
+    EXPECT_EQ(Value(game.settings, "ScreenWidth"), kChoices[kDefaultChoice].width);
 }
 
 // The release check: the program unpacked from the zip, run in its own folder as a player would.
@@ -120,6 +116,6 @@ TEST(Release, SaveAndExitWritesBesideTheUnpackedProgram)
     ASSERT_NE(form, nullptr);
     Click(form, kSaveButton.x, kSaveButton.y);
     EXPECT_EQ(program.ExitCode(), 0);
-    EXPECT_EQ(Value(settings, "ScreenWidth"), "800");
-    EXPECT_EQ(Value(settings, "ScreenHeight"), "600");
+    EXPECT_EQ(Value(settings, "ScreenWidth"), kChoices[kDefaultChoice].width);
+    EXPECT_EQ(Value(settings, "ScreenHeight"), kChoices[kDefaultChoice].height);
 }

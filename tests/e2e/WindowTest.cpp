@@ -6,15 +6,14 @@
 
 #include <cstdio>
 #include <functional>
+#include <string>
+#include <vector>
 
-TEST(Window, WindowHasTheStoredLayout)
+namespace {
+
+// A fixed dialog frame of the stored client size, on top and in the middle of the screen.
+void ExpectTheFormsFrame(HWND form)
 {
-    GameFolder game(programPath);
-    Program program(game.exe);
-    ASSERT_TRUE(program.Started());
-    HWND form = program.Form();
-    ASSERT_NE(form, nullptr);
-
     EXPECT_EQ(Text(form), "Kolvane's C&C: Tiberian Sun Screenwright");
     const LONG style = GetWindowLongW(form, GWL_STYLE);
     const LONG exStyle = GetWindowLongW(form, GWL_EXSTYLE);
@@ -30,14 +29,22 @@ TEST(Window, WindowHasTheStoredLayout)
     GetWindowRect(form, &frame);
     EXPECT_NEAR((frame.left + frame.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
     EXPECT_NEAR((frame.top + frame.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
+}
 
-    // The application owns the form, and its window carries the title on the taskbar.
+// The application owns the form, and its window carries the title on the taskbar.
+void ExpectTheApplicationOwnsIt(HWND form)
+{
     HWND owner = GetWindow(form, GW_OWNER);
     ASSERT_NE(owner, nullptr);
     EXPECT_EQ(ClassOf(owner), "TApplication");
     EXPECT_EQ(Text(owner), "Kolvane Utility");
     EXPECT_EQ(GetWindow(owner, GW_OWNER), nullptr);
+}
 
+// The group of choices: the table's captions in tab order, each in its stored place, the
+// default checked and the only tab stop, and with the focus.
+void ExpectTheChoices(Program& program, HWND form)
+{
     HWND group = ChildWithText(form, "Resolution");
     ASSERT_NE(group, nullptr);
     const RECT groupRect = RectIn(group, form);
@@ -47,24 +54,27 @@ TEST(Window, WindowHasTheStoredLayout)
     EXPECT_EQ(groupRect.bottom, Px(191 + 225));
     EXPECT_FALSE(GetWindowLongW(group, GWL_STYLE) & WS_TABSTOP);
 
-    const char* captions[] = {"640 x 400",  "640 x 480",  "800 x 600",   "960 x 720",   "1024 x 768",
-                              "1152 x 864", "1280 x 960", "1280 x 1024", "1600 x 1024", "1600 x 1200"};
     const std::vector<HWND> radios = Children(group);
-    ASSERT_EQ(radios.size(), 10u);
-    for (int i = 0; i < 10; ++i) {
-        SCOPED_TRACE(captions[i]);
-        EXPECT_EQ(Text(radios[i]), captions[i]) << "in tab order";
+    ASSERT_EQ(radios.size(), kChoices.size());
+    for (std::size_t i = 0; i < kChoices.size(); ++i) {
+        SCOPED_TRACE(kChoices[i].caption);
+        EXPECT_EQ(Text(radios[i]), kChoices[i].caption) << "in tab order";
         const RECT r = RectIn(radios[i], group);
         // Each edge scaled where it lies in the group.
+        const int top = 20 + 20 * static_cast<int>(i);
         EXPECT_EQ(r.left, Px(12));
-        EXPECT_EQ(r.top, Px(20 + 20 * i));
+        EXPECT_EQ(r.top, Px(top));
         EXPECT_EQ(r.right, Px(12 + 113));
-        EXPECT_EQ(r.bottom, Px(20 + 20 * i + 17));
-        EXPECT_EQ(Checked(radios[i]), i == 2);
-        EXPECT_EQ((GetWindowLongW(radios[i], GWL_STYLE) & WS_TABSTOP) != 0, i == 2) << "only the checked one";
+        EXPECT_EQ(r.bottom, Px(top + 17));
+        EXPECT_EQ(Checked(radios[i]), i == kDefaultChoice);
+        EXPECT_EQ((GetWindowLongW(radios[i], GWL_STYLE) & WS_TABSTOP) != 0, i == kDefaultChoice) << "only the checked one";
     }
-    EXPECT_EQ(program.Focus(), radios[2]) << "800 x 600 has the focus";
+    EXPECT_EQ(program.Focus(), radios[kDefaultChoice]) << "the default choice has the focus";
+}
 
+// The scratch box the save reads the path from: hidden, in its stored place.
+void ExpectTheHiddenEdit(HWND form)
+{
     HWND edit = nullptr;
     for (HWND child : Children(form)) {
         if (ClassOf(child) == "Edit")
@@ -75,6 +85,22 @@ TEST(Window, WindowHasTheStoredLayout)
     const RECT editRect = RectIn(edit, form);
     EXPECT_EQ(editRect.left, Px(320));
     EXPECT_EQ(editRect.top, Px(220));
+}
+
+} // namespace
+
+TEST(Window, WindowHasTheStoredLayout)
+{
+    GameFolder game(programPath);
+    Program program(game.exe);
+    ASSERT_TRUE(program.Started());
+    HWND form = program.Form();
+    ASSERT_NE(form, nullptr);
+
+    ExpectTheFormsFrame(form);
+    ASSERT_NO_FATAL_FAILURE(ExpectTheApplicationOwnsIt(form));
+    ASSERT_NO_FATAL_FAILURE(ExpectTheChoices(program, form));
+    ASSERT_NO_FATAL_FAILURE(ExpectTheHiddenEdit(form));
 
     SendMessageW(form, WM_CLOSE, 0, 0);
     EXPECT_EQ(program.ExitCode(), 0);
@@ -87,10 +113,11 @@ TEST(Window, ArrowKeysMoveTheCheckWithWrapAndOtherKeysChangeNothing)
     HWND form = program.Form();
     ASSERT_NE(form, nullptr);
     const std::vector<HWND> radios = Radios(form);
-    ASSERT_EQ(radios.size(), 10u);
+    ASSERT_EQ(radios.size(), kChoices.size());
+    const int first = 0, last = static_cast<int>(kChoices.size()) - 1, byDefault = static_cast<int>(kDefaultChoice);
 
     auto checkedRow = [&] {
-        for (int i = 0; i < 10; ++i) {
+        for (int i = first; i <= last; ++i) {
             if (Checked(radios[i]))
                 return i;
         }
@@ -101,13 +128,13 @@ TEST(Window, ArrowKeysMoveTheCheckWithWrapAndOtherKeysChangeNothing)
         EXPECT_TRUE(WaitUntil([&] { return checkedRow() == expectedRow && program.Focus() == radios[expectedRow]; }, 5000))
             << "key " << key << ": row " << checkedRow() + 1;
     };
-    press(VK_UP, 1);
-    press(VK_UP, 0);
-    press(VK_UP, 9); // wraps from the first to the last
-    press(VK_DOWN, 0);
-    press(VK_RIGHT, 1);
-    press(VK_LEFT, 0);
-    press(VK_LEFT, 9);
+    for (int row = byDefault - 1; row >= first; --row)
+        press(VK_UP, row);
+    press(VK_UP, last); // wraps from the first to the last
+    press(VK_DOWN, first);
+    press(VK_RIGHT, first + 1);
+    press(VK_LEFT, first);
+    press(VK_LEFT, last);
 
     for (WPARAM key : {WPARAM(VK_TAB), WPARAM(VK_RETURN), WPARAM(VK_ESCAPE)})
         Key(program.Focus(), key);
@@ -116,7 +143,7 @@ TEST(Window, ArrowKeysMoveTheCheckWithWrapAndOtherKeysChangeNothing)
     // A round trip through the program's queue: everything posted before has been handled.
     SendMessageW(form, WM_NULL, 0, 0);
     Key(program.Focus(), VK_DOWN);
-    ASSERT_TRUE(WaitUntil([&] { return checkedRow() == 0; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return checkedRow() == first; }, 5000));
     EXPECT_EQ(program.ExitCode(0), -1) << "still running: Enter and Escape run no command";
     EXPECT_EQ(ReadFile(game.settings), "");
 
@@ -162,7 +189,8 @@ TEST(Window, MinimisingFromTheTaskbarHidesTheWindowUntilRestored)
     EXPECT_TRUE(WaitUntil([&] { return IsIconic(entry) && !IsWindowVisible(form); }));
     PostMessageW(entry, WM_SYSCOMMAND, SC_RESTORE, 0);
     EXPECT_TRUE(WaitUntil([&] { return !IsIconic(entry) && IsWindowVisible(form); }));
-    EXPECT_TRUE(WaitUntil([&] { return program.Focus() == ChildWithText(form, "800 x 600"); }));
+    const std::string byDefault(kChoices[kDefaultChoice].caption);
+    EXPECT_TRUE(WaitUntil([&] { return program.Focus() == ChildWithText(form, byDefault); }));
 
     PostMessageW(form, WM_CLOSE, 0, 0);
     EXPECT_EQ(program.ExitCode(), 0);

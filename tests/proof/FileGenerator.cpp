@@ -1,62 +1,17 @@
 #include "FileGenerator.h"
 
-#include "TextRules.h"
+#include "FileLines.h"
+#include "FileShapes.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
-#include <stdexcept>
 
 namespace proof {
 
+using namespace lines;
+
 namespace {
-
-bool SameAscii(std::string_view a, std::string_view b) { return rules::SameName(a, b); }
-
-bool Blank(char c) { return rules::IsWineBlank(c); }
-
-std::string_view Trimmed(std::string_view text) { return rules::WineTrimmedView(text); }
-
-// A line's text: without its line end.
-std::string_view TextOf(std::string_view line)
-{
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
-        line.remove_suffix(1);
-    return line;
-}
-
-bool Ended(const std::string& line) { return !line.empty() && (line.back() == '\r' || line.back() == '\n'); }
-
-// Where a header is: its name, up to a NUL; else nothing.
-std::optional<std::string_view> HeaderName(std::string_view line)
-{
-    const std::string_view text = Trimmed(TextOf(line));
-    const std::size_t close = text.find_last_of(']');
-    if (text.empty() || text.front() != '[' || close == std::string_view::npos)
-        return std::nullopt;
-    const std::string_view name = Trimmed(text.substr(1, close - 1));
-    return name.substr(0, name.find('\0'));
-}
-
-bool IsVideo(std::string_view line)
-{
-    const auto name = HeaderName(line);
-    return name && SameAscii(*name, "Video");
-}
-
-std::string_view KeyOf(std::string_view line)
-{
-    const std::string_view text = TextOf(line);
-    const std::string_view key = Trimmed(text.substr(0, text.find('=')));
-    return key.substr(0, key.find('\0'));
-}
-
-bool IsOneOfTheTwoKeys(std::string_view line)
-{
-    return !HeaderName(line) && (SameAscii(KeyOf(line), "ScreenWidth") || SameAscii(KeyOf(line), "ScreenHeight"));
-}
 
 // The first [Video] header, and where its section ends.
 std::pair<std::size_t, std::size_t> FirstVideo(const std::vector<std::string>& lines)
@@ -73,6 +28,20 @@ void EndLastLine(std::vector<std::string>& lines)
 {
     if (!lines.empty() && !Ended(lines.back()))
         lines.back() += "\r\n";
+}
+
+// The first [Video] moved to the end, and the headers of any later ones taken away, so that it is
+// still the first.
+void MoveFirstVideoLast(std::vector<std::string>& lines)
+{
+    const auto [header, end] = FirstVideo(lines);
+    const auto from = lines.begin() + static_cast<std::ptrdiff_t>(header), to = lines.begin() + static_cast<std::ptrdiff_t>(end);
+    const std::vector<std::string> video(from, to);
+    lines.erase(from, to);
+    lines.erase(std::remove_if(lines.begin(), lines.end(), [](const std::string& line) { return IsVideo(line); }),
+                lines.end());
+    EndLastLine(lines);
+    lines.insert(lines.end(), video.begin(), video.end());
 }
 
 } // namespace
@@ -118,24 +87,21 @@ bool Sample::HasNul() const
     return std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.find('\0') != l.npos; });
 }
 
-const char* const kSizes[10][2] = {{"640", "400"},   {"640", "480"},   {"800", "600"},   {"960", "720"},
-                                   {"1024", "768"},  {"1152", "864"},  {"1280", "960"},  {"1280", "1024"},
-                                   {"1600", "1024"}, {"1600", "1200"}};
-
 std::pair<std::string, std::string> SizeFor(const Sample& sample, const std::string& heldWidth,
                                             const std::string& heldHeight)
 {
-    std::vector<int> fits;
-    for (int i = 0; i < 10; ++i) {
-        const bool width = heldWidth == kSizes[i][0], height = heldHeight == kSizes[i][1];
+    const auto& sizes = resolution::kChoices;
+    std::vector<std::size_t> fits;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const bool width = heldWidth == sizes[i].width, height = heldHeight == sizes[i].height;
         if (sample.resave == Resave::Both ? width && height : sample.resave == Resave::One ? width != height : true)
             fits.push_back(i);
     }
     if (fits.empty())
-        for (int i = 0; i < 10; ++i)
+        for (std::size_t i = 0; i < sizes.size(); ++i)
             fits.push_back(i);
-    const auto& size = kSizes[fits[sample.pick % fits.size()]];
-    return {size[0], size[1]};
+    const std::size_t size = fits[sample.pick % fits.size()];
+    return {SizeText(size, false), SizeText(size, true)};
 }
 
 Sample Generator::Next(unsigned seed)
@@ -160,25 +126,9 @@ Sample Generator::Next(unsigned seed)
         Player(sample);
         Bulk(sample, 1100000);
         return sample;
-    case Kind::FullDisk: {
-        // In turn by seed, a later duplicate of a key in [Video] last, in a player's file, the
-        // cut sized to take it alone.
-        const bool duplicateLast = seed % 20 == 15;
-        if (Chance(60) || duplicateLast)
-            Player(sample);
-        else
-            Generated(sample);
-        sample.cut = static_cast<std::size_t>(Int(1, 1 << 20)); // scaled to the room there is
-        sample.oddByte.clear(); // what the writer reads beyond the file would decide the cut
-        if (duplicateLast) {
-            EndWith(sample, LastLine::VideoDuplicate);
-            // Line ends of LF alone, to which Wine's rewrite adds a CR each: a full disk can take
-            // from a rewrite no more than it adds to the file, and here it must take a line.
-            for (std::string& line : sample.lines)
-                line = std::string(TextOf(line)) + "\n";
-        }
+    case Kind::FullDisk:
+        FullDisk(sample);
         return sample;
-    }
     case Kind::Generated:
         break;
     }
@@ -189,6 +139,19 @@ Sample Generator::Next(unsigned seed)
     return sample;
 }
 
+// In turn by seed, a shape of the table made for the cut, under every platform.
+void Generator::FullDisk(Sample& sample)
+{
+    const FileShape* shape = ShapeFor(sample.seed, true);
+    if (Chance(60) || (shape && shape->player))
+        Player(sample);
+    else
+        Generated(sample);
+    sample.cut = static_cast<std::size_t>(Int(1, 1 << 20)); // scaled to the room there is
+    sample.oddByte.clear(); // what the writer reads beyond the file would decide the cut
+    if (shape)
+        MakeShape(sample, *shape);
+}
 
 void Generator::Encode(Sample& sample)
 {
@@ -231,18 +194,30 @@ void Generator::Player(Sample& sample)
         encoding_ = sample.encoding = Encoding::Ansi;
         sample.oddByte.clear();
     }
-    const auto& size = kSizes[Int(0, 9)];
+    const resolution::Choice& size = resolution::kChoices[AnySize()];
     std::vector<std::string> lines = {
         "[Intro]", "Played=yes",
         "[Options]", "GameSpeed=" + std::to_string(Int(0, 6)), "Difficulty=" + std::to_string(Int(0, 2)),
         "ScrollRate=3", "ScrollMethod=0", "DetailLevel=2", "SidebarCameoText=yes", "ToolTips=yes",
-        "[Video]", "AllowHiResModes=yes", "VideoBackBuffer=no", std::string("ScreenWidth=") + size[0],
-        std::string("ScreenHeight=") + size[1], "StretchMovies=yes",
+        "[Video]", "AllowHiResModes=yes", "VideoBackBuffer=no", "ScreenWidth=" + std::string(size.width),
+        "ScreenHeight=" + std::string(size.height), "StretchMovies=yes",
         "[MultiPlayer]", "Handle=Commander", "Color=1", "Side=0",
         "[Audio]", "SoundVolume=0.700000", "VoiceVolume=0.700000", "ScoreVolume=0.300000", "IsScoreRepeat=no",
         "[Network]", "Socket=0", "Port=1234",
         "[SerialDefaults]", "ModemName=NULL", "Port=NULL", "InitString=ATZ", "DialMethod=0",
     };
+    EditAsPlayersDo(lines);
+    const int ends = Int(0, 99);
+    const std::string end = ends < 70 ? "\r\n" : ends < 90 ? "\n" : "\r";
+    for (const std::string& line : lines)
+        sample.lines.push_back(line + end);
+    if (Chance(10))
+        sample.lines.push_back("\x1A"); // the DOS end-of-file mark some editors leave
+}
+
+// The small edits that players, editors and community patches make.
+void Generator::EditAsPlayersDo(std::vector<std::string>& lines)
+{
     for (int edits = Int(0, 4); edits > 0; --edits) {
         const std::size_t at = static_cast<std::size_t>(Int(0, static_cast<int>(lines.size()) - 1));
         switch (Int(0, 9)) {
@@ -280,12 +255,6 @@ void Generator::Player(Sample& sample)
             break;
         }
     }
-    const int ends = Int(0, 99);
-    const std::string end = ends < 70 ? "\r\n" : ends < 90 ? "\n" : "\r";
-    for (const std::string& line : lines)
-        sample.lines.push_back(line + end);
-    if (Chance(10))
-        sample.lines.push_back("\x1A"); // the DOS end-of-file mark some editors leave
 }
 
 // Sections of long values after the file, until it holds `bytes`.
@@ -323,6 +292,11 @@ std::string Generator::End()
         return fixedEnd_;
     static const char* const kEnds[] = {"\r\n", "\n", "\r", "\n\r", "\r\r\n", "\r\n\r\n"};
     return Pick(kEnds);
+}
+
+std::size_t Generator::AnySize()
+{
+    return static_cast<std::size_t>(Int(0, static_cast<int>(resolution::kChoices.size()) - 1));
 }
 
 std::string Generator::Word()
@@ -414,7 +388,7 @@ std::string Generator::Value(const std::string& key)
     // The two keys mostly hold what the program writes, so that re-saves come up.
     const bool width = SameAscii(key, "ScreenWidth"), height = SameAscii(key, "ScreenHeight");
     if ((width || height) && kind < 70)
-        return kSizes[Int(0, 9)][height ? 1 : 0];
+        return SizeText(AnySize(), height);
     if (kind < 30)
         return std::to_string(Int(0, 2000));
     if (kind < 40)
@@ -468,95 +442,37 @@ std::size_t Generator::VideoWithBothKeys(Sample& sample)
             continue;
         if (!Ended(lines[header]))
             lines[header] += "\r\n";
-        lines.insert(from, std::string(key) + "=" + kSizes[Int(0, 9)][height ? 1 : 0] + "\r\n");
+        lines.insert(from, std::string(key) + "=" + SizeText(AnySize(), height) + "\r\n");
         ++end;
     }
     return header;
 }
 
-void Generator::EndWith(Sample& sample, LastLine last)
+Generator::KeyLine Generator::DrawKeyLine(Sample& sample, bool videoLast)
 {
     std::vector<std::string>& lines = sample.lines;
-    if (last != LastLine::LaterSectionKey && last != LastLine::LaterVideoKey) {
-        // The first [Video] moved to the end, and the headers of any later ones taken away, so
-        // that it is still the first.
-        const auto [header, end] = FirstVideo(lines);
-        const auto from = lines.begin() + static_cast<std::ptrdiff_t>(header), to = lines.begin() + static_cast<std::ptrdiff_t>(end);
-        const std::vector<std::string> video(from, to);
-        lines.erase(from, to);
-        lines.erase(std::remove_if(lines.begin(), lines.end(), [](const std::string& line) { return IsVideo(line); }),
-                    lines.end());
-        EndLastLine(lines);
-        lines.insert(lines.end(), video.begin(), video.end());
-    }
-    const std::size_t header = VideoWithBothKeys(sample), end = FirstVideo(lines).second;
+    if (videoLast)
+        MoveFirstVideoLast(lines);
+    KeyLine k;
+    k.header = VideoWithBothKeys(sample);
+    k.end = FirstVideo(lines).second;
     EndLastLine(lines);
     static const char* const kWidths[] = {"ScreenWidth", "screenwidth", "SCREENWIDTH"};
     static const char* const kHeights[] = {"ScreenHeight", "screenheight", "SCREENHEIGHT"};
-    const bool height = Chance(50);
-    const std::string key = height ? Pick(kHeights) : Pick(kWidths);
-    const std::string another = key + "=" + kSizes[Int(0, 9)][height ? 1 : 0] + "\r\n";
-    // The key's own line in [Video].
-    std::size_t own = header + 1;
-    while (own < end && !(IsOneOfTheTwoKeys(lines[own]) && SameAscii(KeyOf(lines[own]), key)))
-        ++own;
-    const std::string ownLine = lines[own];
-    switch (last) {
-    case LastLine::LaterSectionKey: {
-        static const char* const kLater[] = {"[Options]", "[Audio]", "[Network]", "[MultiPlayer]", "[Intro]", "[SerialDefaults]"};
-        if (Chance(50)) // [Video] without the key: the later line is the only one of its name
-            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(own));
-        lines.push_back((Chance(70) ? std::string(Pick(kLater)) : "[" + Word() + "]") + "\r\n");
-        lines.push_back(another);
-        break;
-    }
-    case LastLine::LaterVideoKey: {
-        static const char* const kDisguised[] = {"[Video\f]", "[\fVideo]", "[Video\x1A]", "[ Video \x1A]", "[\x1A\fVIDEO]"};
-        lines[header] = std::string(Pick(kDisguised)) + "\r\n";
-        lines.push_back(std::string(Chance(50) ? "[Video]" : "[video]") + "\r\n");
-        lines.push_back(another);
-        sample.resave = Resave::Both; // the first [Video] as it was: only the later line may go
-        sample.lastLine = last;
-        return;
-    }
-    case LastLine::VideoDuplicate:
-        if (Chance(50)) {
-            // The key's own line twice, as an editor leaves it, holding one of the sizes, and the
-            // other key none of them: the save then writes this value again and the other anew,
-            // so the new line of the one alike the line cut would stand in for it.
-            const std::string again = key + "=" + kSizes[Int(0, 9)][height ? 1 : 0] + "\r\n";
-            for (std::size_t i = header + 1; i < end; ++i) {
-                if (IsOneOfTheTwoKeys(lines[i]) && !SameAscii(KeyOf(lines[i]), key)) {
-                    lines[i] = std::string(height ? "ScreenWidth=" : "ScreenHeight=") + (Chance(50) ? "0" : "") + "\r\n";
-                    break;
-                }
-            }
-            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(own));
-            if (Chance(30)) // a line that starts with a NUL: a reader's list of entries ends there
-                lines.push_back(std::string(1, '\0') + Word() + "\r\n");
-            lines.push_back(again);
-            lines.push_back(again);
-        } else if (sample.resave == Resave::Neither && own < end && Chance(50)) {
-            // The key's own line last but one, then a later line of the key holding the value the
-            // save writes (where any size fits, the one picked): the new line, where the old one
-            // stood, is alike the line cut.
-            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(own));
-            lines.push_back(ownLine);
-            lines.push_back(std::string(height ? "ScreenHeight=" : "ScreenWidth=") + kSizes[sample.pick % 10][height ? 1 : 0] + "\r\n");
-        } else {
-            lines.push_back(another);
-        }
-        break;
-    case LastLine::VideoKeyLast:
-        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(own));
-        lines.push_back(ownLine);
-        break;
-    case LastLine::Any:
-        break;
-    }
-    if (sample.resave == Resave::Both)
-        sample.resave = Resave::One; // where neither value changes, nothing is written, nothing cut
-    sample.lastLine = last;
+    k.height = Chance(50);
+    k.key = k.height ? Pick(kHeights) : Pick(kWidths);
+    k.another = k.key + "=" + SizeText(AnySize(), k.height) + "\r\n";
+    k.own = k.header + 1;
+    while (k.own < k.end && !(IsOneOfTheTwoKeys(lines[k.own]) && SameAscii(KeyOf(lines[k.own]), k.key)))
+        ++k.own;
+    k.ownLine = lines[k.own];
+    return k;
+}
+
+void Generator::MakeShape(Sample& sample, const FileShape& shape)
+{
+    shape.write(*this, sample);
+    sample.shape = &shape;
 }
 
 void Generator::BlanksRoundEquals(Sample& sample)
@@ -598,8 +514,8 @@ void Generator::Utf8MarkBeforeVideo(Sample& sample)
     std::vector<std::string> video(from, to);
     lines.erase(from, to);
     if (video.empty()) {
-        const auto& size = kSizes[Int(0, 9)];
-        video = {"[Video]\r\n", std::string("ScreenWidth=") + size[0] + "\r\n", std::string("ScreenHeight=") + size[1] + "\r\n"};
+        const std::size_t size = AnySize();
+        video = {"[Video]\r\n", "ScreenWidth=" + SizeText(size, false) + "\r\n", "ScreenHeight=" + SizeText(size, true) + "\r\n"};
     }
     EndLastLine(video);
     lines.insert(lines.begin(), video.begin(), video.end());
@@ -610,27 +526,21 @@ void Generator::ForWindows(Sample& sample)
 {
     if (sample.missing || sample.kind == Kind::Nuls)
         return;
-    if (sample.kind == Kind::FullDisk && sample.seed % 40 == 5) // in turn by seed, beside the duplicates
-        EndWith(sample, LastLine::LaterSectionKey);
-    if (sample.kind == Kind::FullDisk && sample.seed % 40 == 25)
-        EndWith(sample, LastLine::LaterVideoKey);
-    if (sample.kind == Kind::FullDisk && sample.seed % 40 == 0) { // no file yet, on a full disk
-        sample.missing = true;
+    if (const FileShape* shape = ShapeFor(sample.seed, false); shape && sample.kind == Kind::FullDisk)
+        MakeShape(sample, *shape);
+    if (sample.missing)
         return;
-    }
-    if (sample.kind == Kind::FullDisk && sample.seed % 20 == 10)
-        EndWith(sample, LastLine::VideoKeyLast);
     if (Chance(30))
         BlanksRoundEquals(sample);
     if (Chance(25))
         IndentKeys(sample);
-    if (sample.lastLine == LastLine::Any && (sample.encoding == Encoding::Ansi || sample.encoding == Encoding::Utf8) && Chance(8))
+    if (!sample.shape && (sample.encoding == Encoding::Ansi || sample.encoding == Encoding::Utf8) && Chance(8))
         Utf8MarkBeforeVideo(sample);
 }
 
-Shape ShapeOf(const Sample& sample)
+Holds HoldsOf(const Sample& sample)
 {
-    Shape shape;
+    Holds holds;
     const auto [header, end] = FirstVideo(sample.lines);
     std::vector<std::string> keys, names;
     const auto lower = [](std::string_view text) {
@@ -646,7 +556,7 @@ Shape ShapeOf(const Sample& sample)
     for (std::size_t i = 0; i < sample.lines.size(); ++i) {
         const std::string_view text = TextOf(sample.lines[i]);
         if (const auto name = HeaderName(text)) {
-            shape.duplicateSections = shape.duplicateSections || (!name->empty() && seen(names, lower(*name)));
+            holds.duplicateSections = holds.duplicateSections || (!name->empty() && seen(names, lower(*name)));
             continue;
         }
         if (i <= header || i >= end || Trimmed(text).empty() || Trimmed(text).front() == ';')
@@ -654,11 +564,11 @@ Shape ShapeOf(const Sample& sample)
         const std::size_t equals = text.find('=');
         if (IsOneOfTheTwoKeys(text) && equals != std::string_view::npos &&
             ((equals > 0 && Blank(text[equals - 1])) || (equals + 1 < text.size() && Blank(text[equals + 1]))))
-            shape.blanksRoundEquals = true;
-        shape.indentedKeys = shape.indentedKeys || Blank(text.front());
-        shape.duplicateKeys = shape.duplicateKeys || (!KeyOf(text).empty() && seen(keys, lower(KeyOf(text))));
+            holds.blanksRoundEquals = true;
+        holds.indentedKeys = holds.indentedKeys || Blank(text.front());
+        holds.duplicateKeys = holds.duplicateKeys || (!KeyOf(text).empty() && seen(keys, lower(KeyOf(text))));
     }
-    return shape;
+    return holds;
 }
 
 std::size_t LastLineStart(std::string_view bytes, bool bigEndianRead, bool endAlone)
@@ -677,76 +587,6 @@ std::size_t LastLineStart(std::string_view bytes, bool bigEndianRead, bool endAl
     while (!endAlone && at > first && !endsLine(at - unit))
         at -= unit;
     return at;
-}
-
-Sample Smallest(Sample sample, const std::function<bool(const Sample&)>& failsAlike, std::chrono::seconds budget,
-                bool& outOfTime)
-{
-    const auto deadline = std::chrono::steady_clock::now() + budget;
-    outOfTime = false;
-    for (std::size_t run = std::max<std::size_t>(sample.lines.size() / 2, 1); run >= 1; run /= 2) {
-        for (std::size_t at = 0; at < sample.lines.size();) {
-            if (std::chrono::steady_clock::now() >= deadline) {
-                outOfTime = true;
-                return sample;
-            }
-            Sample without = sample;
-            const auto from = without.lines.begin() + static_cast<std::ptrdiff_t>(at);
-            without.lines.erase(from, from + static_cast<std::ptrdiff_t>(std::min(run, sample.lines.size() - at)));
-            if (failsAlike(without))
-                sample = without;
-            else
-                at += run;
-        }
-        if (run == 1)
-            break;
-    }
-    return sample;
-}
-
-std::string Shown(std::string_view bytes, std::size_t most)
-{
-    if (bytes.size() > most) // the head and the tail, where a cut shows
-        return Shown(bytes.substr(0, most / 2), most) + "\n    ... (" + std::to_string(bytes.size()) + " bytes) ...\n    " +
-               Shown(bytes.substr(bytes.size() - most / 2), most);
-    std::string shown;
-    for (const char c : bytes) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '\r')
-            shown += "\\r";
-        else if (c == '\n')
-            shown += "\\n\n    ";
-        else if (c == '\\')
-            shown += "\\\\";
-        else if (u >= 0x20 && u < 0x7F)
-            shown += c;
-        else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", u);
-            shown += hex;
-        }
-    }
-    return shown;
-}
-
-std::string ShownLines(const std::vector<std::u16string>& lines)
-{
-    std::string shown;
-    for (std::size_t i = 0; i < lines.size() && i < 5; ++i)
-        shown += " \"" + Shown(rules::Utf8(lines[i]), 120) + "\"";
-    return shown;
-}
-
-unsigned NumberFromEnvironment(const char* name, unsigned fallback)
-{
-    const char* text = std::getenv(name);
-    if (!text || !*text)
-        return fallback;
-    char* end = nullptr;
-    const unsigned long value = std::strtoul(text, &end, 10);
-    if (*end != '\0' || !std::isdigit(static_cast<unsigned char>(*text)) || value > 0xFFFFFFFFul)
-        throw std::invalid_argument(std::string(name) + " is not a number: \"" + text + "\"");
-    return static_cast<unsigned>(value);
 }
 
 } // namespace proof

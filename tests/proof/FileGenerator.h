@@ -4,9 +4,8 @@
 // against the model of Windows' (WindowsDifferentialTest).
 #pragma once
 
-#include <chrono>
+
 #include <cstddef>
-#include <functional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -25,15 +24,8 @@ Kind KindOf(unsigned seed);
 // Which of the file's own values the save writes again.
 enum class Resave { Neither, One, Both };
 
-// A last line that a full-disk cut is sized for: a later duplicate of one of the two keys in
-// [Video] (readers and writers see only the first), or one of the two keys in a later section,
-// for a cut that takes that line alone; or the key's own line in [Video], for a cut into the value
-// the write puts there. The writes change the file only above a line made to be taken. Or a later
-// [Video]'s key line, behind a first [Video] whose header holds a form feed or 0x1A inside its
-// brackets, both values already held: where those are blanks the first is Video, and the later
-// line is no key line of the write's; a reading of the headers that takes them for text finds the
-// later one first.
-enum class LastLine { Any, VideoDuplicate, LaterSectionKey, VideoKeyLast, LaterVideoKey };
+class Generator;
+struct FileShape;
 
 // A generated file. A line's text is bytes in an ANSI or UTF-8 file (where it may hold what is
 // not UTF-8) and WTF-8 in a UTF-16 one.
@@ -47,14 +39,11 @@ struct Sample {
     Resave resave = Resave::Neither;
     unsigned pick = 0;              // which resolution, among those that fit
     std::size_t cut = 0;            // on a full disk: how many of the rewrite's last bytes find no room
-    LastLine lastLine = LastLine::Any;
+    const FileShape* shape = nullptr; // made for a full disk's cut, if it is
 
     std::string Bytes() const;
     bool HasNul() const;
 };
-
-// The ten screen sizes, width and height.
-extern const char* const kSizes[10][2];
 
 // The size a save of this sample writes, given the values the file holds as its reader reads
 // them: one of them, or both, already there as often as the sample asks.
@@ -64,13 +53,13 @@ std::pair<std::string, std::string> SizeFor(const Sample& sample, const std::str
 // What a file holds that the coverage of a run counts, by the generator's own small rule: a
 // header is a line that starts with '[' and holds a ']' (its name up to the last one, blanks
 // trimmed); a key is what comes before '='.
-struct Shape {
+struct Holds {
     bool blanksRoundEquals = false; // ScreenWidth or ScreenHeight with a blank beside '=' in [Video]
     bool indentedKeys = false;      // a key in [Video] after blanks
     bool duplicateKeys = false;     // a key twice in [Video]
     bool duplicateSections = false; // a section name twice
 };
-Shape ShapeOf(const Sample& sample);
+Holds HoldsOf(const Sample& sample);
 
 // Files of the shapes that players' files, the game, editors and other tools make.
 class Generator {
@@ -81,24 +70,36 @@ public:
 
     // The shapes that matter where a write edits the file in place (Windows), drawn after Next:
     // blanks and tabs round '=' in [Video], indented keys, a UTF-8 mark before [Video] (which
-    // Windows takes for part of the header's line), and in turn by seed, on a full disk, a later
-    // section's own ScreenWidth or ScreenHeight line last, or [Video] last with a key's line last,
-    // or no file at all.
+    // Windows takes for part of the header's line), and, on a full disk, the shapes of the table
+    // made for Windows alone.
     void ForWindows(Sample& sample);
 
-private:
+    // The draws, for the shapes' writers too.
     bool Chance(int percent) { return Int(0, 99) < percent; }
     int Int(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
     template <std::size_t N>
     const char* Pick(const char* const (&from)[N]) { return from[Int(0, N - 1)]; }
+    std::size_t AnySize(); // one of the sizes the player can pick
+    std::string Word();
 
+    // Where a shape's last line goes: the first [Video], holding both keys, and moved to the end
+    // where `videoLast`; one of its keys drawn, its own line, and a line of it holding another size.
+    struct KeyLine {
+        std::size_t header, end, own;
+        bool height;
+        std::string key, another, ownLine;
+    };
+    KeyLine DrawKeyLine(Sample& sample, bool videoLast);
+
+private:
+    void FullDisk(Sample& sample);
     void Encode(Sample& sample);
     void Generated(Sample& sample);
     void Player(Sample& sample);
+    void EditAsPlayersDo(std::vector<std::string>& lines);
     void Bulk(Sample& sample, std::size_t bytes);
     std::string Blanks();
     std::string End();
-    std::string Word();
     std::string Foreign();
     std::string Text(int longest);
     std::string WithNul(std::string text, int percent = 1);
@@ -109,7 +110,7 @@ private:
     std::string AnyLine();
 
     std::size_t VideoWithBothKeys(Sample& sample);
-    void EndWith(Sample& sample, LastLine last);
+    void MakeShape(Sample& sample, const FileShape& shape);
     void BlanksRoundEquals(Sample& sample);
     void IndentKeys(Sample& sample);
     void Utf8MarkBeforeVideo(Sample& sample);
@@ -125,20 +126,5 @@ private:
 // and big-endian where `bigEndianRead` (Wine reads that mark; Windows reads such a file byte by
 // byte).
 std::size_t LastLineStart(std::string_view bytes, bool bigEndianRead, bool endAlone = false);
-
-// The failing sample with as many of its lines taken away as keep it failing alike: runs of lines
-// first, halving their length down to single lines, within `budget` (else `outOfTime`, and the
-// smallest reached).
-Sample Smallest(Sample sample, const std::function<bool(const Sample&)>& failsAlike, std::chrono::seconds budget,
-                bool& outOfTime);
-
-// Bytes as a failure shows them: escapes for what is not printable ASCII, a line a line, and of a
-// long text its head and tail, where a cut shows.
-std::string Shown(std::string_view bytes, std::size_t most = 1500);
-// The first few lines of a list, each shown, for a failure's message.
-std::string ShownLines(const std::vector<std::u16string>& lines);
-
-// A count or a seed from the environment: digits only, else std::invalid_argument.
-unsigned NumberFromEnvironment(const char* name, unsigned fallback);
 
 } // namespace proof

@@ -22,6 +22,7 @@
 #include "PlatformRunner.h"
 #include "TextRules.h"
 #include "WideText.h"
+#include "Shown.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,6 @@
 #include <iostream>
 #include <optional>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +46,7 @@
 
 namespace {
 
+using proof::Coverage;
 using proof::Sample;
 using proof::ScreenSize;
 using proof::Shown;
@@ -160,87 +161,117 @@ std::string FileShown(const Sample& sample)
     return sample.missing ? "(missing)" : sample.Bytes().empty() ? "(empty)" : Shown(sample.Bytes());
 }
 
+// What a run compared, and what it left out.
+Coverage ModelCoverage()
+{
+    return Coverage({{"compared", "{} files compared"}, {"rewritten", " (rewritten {}"}, {"missing", ", missing {}"},
+                     {"utf16", ", UTF-16 {}"}, {"withNul", ", with a NUL {}"}, {"big", ", over 1 MB {}"},
+                     {"fullDisk", ", full-disk files without their cut {})"},
+                     {"oddUtf16", "; left out: UTF-16 of odd length {}"},
+                     {"bigLeftOut", ", over 1 MB beyond " + std::to_string(TOLVIMAR_MODEL_BIG_FILES) + " {}"}});
+}
+
+// The run's folder, where each file has a new name: Wine keeps no copy of it from an earlier one.
+struct Folder {
+    std::string path;
+    unsigned files = 0;
+    std::string NewFile(const char* name) { return path + "\\" + name + std::to_string(++files) + ".ini"; }
+};
+
+// The size the sample draws from what Wine reads of the file.
+ScreenSize SizeReadByWine(Folder& folder, const Sample& sample)
+{
+    const std::string held = folder.NewFile("held");
+    if (!sample.missing) {
+        EXPECT_TRUE(WriteWholeFile(SystemFileSystem(), held, sample.Bytes()));
+        proof::MakeOld(held);
+    }
+    const ScreenSize size = proof::SizeFor(sample, rules::Utf8(proof::ValueRead(held, L"ScreenWidth")),
+                                           rules::Utf8(proof::ValueRead(held, L"ScreenHeight")));
+    proof::Flush(held);
+    DeleteFileW(Wide(held).c_str());
+    return size;
+}
+
+std::optional<std::string> Compare(Folder& folder, const Sample& sample, const ScreenSize& size, Outcome& wine,
+                                   Outcome& model)
+{
+    wine = WineSide(folder.NewFile("model"), sample, size);
+    model = ModelSide(sample, size);
+    return Difference(wine, model);
+}
+
+// The differing file and what each side made of it, then the same of its smallest part that still
+// differs alike.
+std::string DifferenceShown(Folder& folder, const Sample& sample, const ScreenSize& size, const std::string& difference,
+                            const Outcome& wine, const Outcome& model)
+{
+    bool outOfTime = false;
+    const Sample smallest = proof::Smallest(
+        sample,
+        [&](const Sample& without) {
+            Outcome w, m;
+            return Compare(folder, without, size, w, m) == difference;
+        },
+        std::chrono::seconds(60), outOfTime);
+    Outcome smallWine, smallModel;
+    Compare(folder, smallest, size, smallWine, smallModel);
+    std::ostringstream shown;
+    shown << "file of seed " << sample.seed << " (TOLVIMAR_MODEL_SEED=" << sample.seed << " TOLVIMAR_MODEL_FILES=1), size "
+          << size.first << "x" << size.second << ": the model's " << difference << " differ from Wine's"
+          << "\n  the file: " << FileShown(sample) << "\n  Wine's " << wine.Text() << "\n  the model's " << model.Text()
+          << (outOfTime ? "\n  shrinking ran out of its 60 s; the smallest differing part reached: "
+                        : "\n  its smallest differing part: ")
+          << FileShown(smallest) << "\n  Wine's " << smallWine.Text() << "\n  the model's " << smallModel.Text();
+    return shown.str();
+}
+
+// The file of one seed, unless it is left out, written and read by Wine and by the model, counted,
+// and where the two differ shown. Returns whether they differ.
+bool CompareOne(Folder& folder, unsigned seed, Coverage& coverage)
+{
+    const Sample sample = proof::Generator(seed).Next(seed);
+    if (!sample.oddByte.empty()) {
+        coverage.Count("oddUtf16");
+        return false;
+    }
+    if (sample.kind == proof::Kind::Big && coverage.Of("big") >= TOLVIMAR_MODEL_BIG_FILES) {
+        coverage.Count("bigLeftOut");
+        return false;
+    }
+    const ScreenSize size = SizeReadByWine(folder, sample);
+    Outcome wine, model;
+    const std::optional<std::string> difference = Compare(folder, sample, size, wine, model);
+    coverage.Count("compared");
+    coverage.Count("rewritten", wine.rounds > 0);
+    coverage.Count("missing", sample.missing);
+    coverage.Count("utf16", sample.encoding == proof::Encoding::Utf16Le || sample.encoding == proof::Encoding::Utf16Be);
+    coverage.Count("withNul", sample.HasNul());
+    coverage.Count("big", sample.kind == proof::Kind::Big);
+    coverage.Count("fullDisk", sample.kind == proof::Kind::FullDisk);
+    if (!difference)
+        return false;
+    ADD_FAILURE() << DifferenceShown(folder, sample, size, *difference, wine, model);
+    return true;
+}
+
 } // namespace
 
 TEST(ModelDifferential, TheModelWritesAndReadsAsWineDoes)
 {
-    proof::Seeds seeds;
-    try {
-        seeds = proof::SeedsFromEnvironment("TOLVIMAR_MODEL", TOLVIMAR_MODEL_FILES_DEFAULT);
-    } catch (const std::invalid_argument& e) {
-        FAIL() << e.what();
-    }
-    const unsigned files = seeds.files, first = seeds.first;
-    const std::string folder = proof::ScratchFolder("tolvimar-model");
-    ASSERT_FALSE(folder.empty()) << "no folder of its own in the temporary folder";
-
-    int compared = 0, rewritten = 0, missing = 0, utf16 = 0, withNul = 0, big = 0, fullDisk = 0, oddUtf16 = 0,
-        bigLeftOut = 0, failures = 0;
-    unsigned n = 0, seed = first;
-    // Each file under a new name: Wine keeps no copy of it from an earlier one.
-    const auto compare = [&](const Sample& sample, const ScreenSize& size, Outcome& wine, Outcome& model) {
-        wine = WineSide(folder + "\\model" + std::to_string(++n) + ".ini", sample, size);
-        model = ModelSide(sample, size);
-        return Difference(wine, model);
-    };
+    std::string error;
+    const std::optional<proof::Seeds> seeds = proof::SeedsFromEnvironment("TOLVIMAR_MODEL", TOLVIMAR_MODEL_FILES_DEFAULT, error);
+    ASSERT_TRUE(seeds) << error;
+    Folder folder{proof::ScratchFolder("tolvimar-model")};
+    ASSERT_FALSE(folder.path.empty()) << "no folder of its own in the temporary folder";
+    Coverage coverage = ModelCoverage();
+    int failures = 0;
+    unsigned seed = seeds->first;
     const auto start = std::chrono::steady_clock::now();
-    for (; seed < first + files && failures < 3; ++seed) {
-        const Sample sample = proof::Generator(seed).Next(seed);
-        if (!sample.oddByte.empty()) {
-            ++oddUtf16;
-            continue;
-        }
-        if (sample.kind == proof::Kind::Big && big >= TOLVIMAR_MODEL_BIG_FILES) {
-            ++bigLeftOut;
-            continue;
-        }
-        // The size the sample draws from what Wine reads of the file.
-        const std::string held = folder + "\\held" + std::to_string(++n) + ".ini";
-        if (!sample.missing) {
-            EXPECT_TRUE(WriteWholeFile(SystemFileSystem(), held, sample.Bytes()));
-            proof::MakeOld(held);
-        }
-        const ScreenSize size = proof::SizeFor(sample, rules::Utf8(proof::ValueRead(held, L"ScreenWidth")),
-                                               rules::Utf8(proof::ValueRead(held, L"ScreenHeight")));
-        proof::Flush(held);
-        DeleteFileW(Wide(held).c_str());
-
-        Outcome wine, model;
-        const std::optional<std::string> difference = compare(sample, size, wine, model);
-        ++compared;
-        rewritten += wine.rounds > 0;
-        missing += sample.missing;
-        utf16 += sample.encoding == proof::Encoding::Utf16Le || sample.encoding == proof::Encoding::Utf16Be;
-        withNul += sample.HasNul();
-        big += sample.kind == proof::Kind::Big;
-        fullDisk += sample.kind == proof::Kind::FullDisk;
-        if (!difference)
-            continue;
-        ++failures;
-        // The failing file with as many of its lines taken away as keep it differing alike.
-        bool outOfTime = false;
-        const Sample smallest = proof::Smallest(
-            sample,
-            [&](const Sample& without) {
-                Outcome w, m;
-                return compare(without, size, w, m) == difference;
-            },
-            std::chrono::seconds(60), outOfTime);
-        Outcome smallWine, smallModel;
-        compare(smallest, size, smallWine, smallModel);
-        ADD_FAILURE() << "file of seed " << seed << " (TOLVIMAR_MODEL_SEED=" << seed << " TOLVIMAR_MODEL_FILES=1), size "
-                      << size.first << "x" << size.second << ": the model's " << *difference << " differ from Wine's"
-                      << "\n  the file: " << FileShown(sample)
-                      << "\n  Wine's " << wine.Text() << "\n  the model's " << model.Text()
-                      << (outOfTime ? "\n  shrinking ran out of its 60 s; the smallest differing part reached: "
-                                    : "\n  its smallest differing part: ")
-                      << FileShown(smallest) << "\n  Wine's " << smallWine.Text() << "\n  the model's " << smallModel.Text();
-    }
+    for (; seed < seeds->first + seeds->files && failures < 3; ++seed)
+        failures += CompareOne(folder, seed, coverage);
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::cout << "model differential: seeds " << first << " to " << seed - 1 << "; " << compared
-              << " files compared (rewritten " << rewritten << ", missing " << missing << ", UTF-16 " << utf16
-              << ", with a NUL " << withNul << ", over 1 MB " << big << ", full-disk files without their cut " << fullDisk
-              << "); left out: UTF-16 of odd length " << oddUtf16 << ", over 1 MB beyond " << TOLVIMAR_MODEL_BIG_FILES << " " << bigLeftOut
-              << "; " << seconds << " s\n";
-    RemoveDirectoryW(Wide(folder).c_str());
+    std::cout << "model differential: seeds " << seeds->first << " to " << seed - 1 << "; " << coverage.Line() << "; "
+              << seconds << " s\n";
+    RemoveDirectoryW(Wide(folder.path).c_str());
 }

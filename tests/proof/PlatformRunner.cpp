@@ -1,5 +1,6 @@
 #include "PlatformRunner.h"
 
+#include "FileShapes.h"
 #include "Files.h"
 #include "IniFiles.h"
 #include "KernelHandles.h"
@@ -116,23 +117,6 @@ std::u16string ValueRead(const std::string& path, const wchar_t* key)
     return answer.substr(0, answer.find(u'\0'));
 }
 
-FILETIME AnHourAgo()
-{
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    ULARGE_INTEGER time{{now.dwLowDateTime, now.dwHighDateTime}};
-    time.QuadPart -= 36000000000ull;
-    return FILETIME{time.LowPart, time.HighPart};
-}
-
-void MakeOld(const std::string& path, const FILETIME& when)
-{
-    const UniqueFile file = Owned<UniqueFile>(
-        CreateFileW(Wide(path).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-    if (file)
-        SetFileTime(file.Get(), nullptr, nullptr, &when);
-}
-
 void Flush(const std::string& path) { WritePrivateProfileStringW(nullptr, nullptr, nullptr, Wide(path).c_str()); }
 
 int SaveByThePlatform(const std::string& path, const std::string& width, const std::string& height)
@@ -152,120 +136,149 @@ void RewriteByThePlatform(const std::string& path, int rounds)
     }
 }
 
-WineObservation PlatformRunner::Observe(Sample sample, const std::optional<ScreenSize>& size, SaveTape* tape)
-{
-    // Files of new names: the platform holds no copy of them.
-    const std::string n = std::to_string(++files_);
-    const std::string programPath = folder_ + "\\program" + n + ".ini", platformPath = folder_ + "\\platform" + n + ".ini",
-                      rewrittenPath = folder_ + "\\rewritten" + n + ".ini", sparePath = folder_ + "\\spare" + n + ".ini";
-    struct Cleanup {
-        std::vector<std::string> paths;
-        ~Cleanup()
-        {
-            // The platform's copies of the files go too, so that no file is judged by what is
-            // left of an earlier one.
-            for (const std::string& path : paths) {
-                Flush(path);
-                DeleteFileW(Wide(path).c_str());
-            }
-        }
-    } cleanup{{programPath, platformPath, rewrittenPath, sparePath}};
-    const auto place = [&](const std::string& path, const std::string& bytes) {
-        DeleteFileW(Wide(path).c_str());
-        if (!sample.missing) {
-            EXPECT_TRUE(WriteWholeFile(SystemFileSystem(), path, bytes));
-            MakeOld(path);
-        }
-    };
+namespace {
 
-    WineObservation o;
-    // The resolution: where the file already holds values, often one or both of them.
-    place(platformPath, sample.Bytes());
-    const std::string heldWidth = rules::Utf8(ValueRead(platformPath, L"ScreenWidth")),
-                      heldHeight = rules::Utf8(ValueRead(platformPath, L"ScreenHeight"));
+// The files of one observation, under new names: the platform holds no copy of them. At the end
+// the platform's copies of them go too, so that no file is judged by what is left of an earlier one.
+struct ObservedFiles {
+    ObservedFiles(const std::string& folder, int n)
+        : program(folder + "\\program" + std::to_string(n) + ".ini"), platform(folder + "\\platform" + std::to_string(n) + ".ini"),
+          rewritten(folder + "\\rewritten" + std::to_string(n) + ".ini"), spare(folder + "\\spare" + std::to_string(n) + ".ini")
+    {
+    }
+    ObservedFiles(const ObservedFiles&) = delete;
+    ObservedFiles& operator=(const ObservedFiles&) = delete;
+    ~ObservedFiles()
+    {
+        for (const std::string* path : {&program, &platform, &rewritten, &spare}) {
+            Flush(*path);
+            DeleteFileW(Wide(*path).c_str());
+        }
+    }
+    const std::string program, platform, rewritten, spare;
+};
+
+// The sample's file at `path`, an hour old; none where the sample is missing.
+void PlaceFile(const std::string& path, const Sample& sample, const std::string& bytes)
+{
+    DeleteFileW(Wide(path).c_str());
+    if (!sample.missing) {
+        EXPECT_TRUE(WriteWholeFile(SystemFileSystem(), path, bytes));
+        MakeOld(path);
+    }
+}
+
+// The resolution: where the file already holds values, often one or both of them.
+void DrawSize(WineObservation& o, const Sample& sample, const std::optional<ScreenSize>& size, const std::string& path)
+{
+    PlaceFile(path, sample, sample.Bytes());
+    const std::string heldWidth = rules::Utf8(ValueRead(path, L"ScreenWidth")),
+                      heldHeight = rules::Utf8(ValueRead(path, L"ScreenHeight"));
     std::tie(o.width, o.height) = size ? *size : SizeFor(sample, heldWidth, heldHeight);
     o.resaved = o.width == heldWidth && o.height == heldHeight   ? Resave::Both
               : o.width == heldWidth || o.height == heldHeight ? Resave::One
                                                                : Resave::Neither;
+}
 
-    // On a full disk the rewrite is to lose its last `cut` bytes: a line at the start of the
-    // file moves its end to where the room runs out, the end of the pages the file held.
+// On a full disk the rewrite is to lose its last `cut` bytes: a line at the start of the file
+// moves its end to where the room runs out, the end of the pages the file held.
+void SizeTheCut(Sample& sample, const WineObservation& o, const std::string& path)
+{
+    SaveByThePlatform(path, o.width, o.height);
+    const std::size_t unit = sample.encoding == Encoding::Utf16Le || sample.encoding == Encoding::Utf16Be ? 2 : 1;
+    const std::string roomy = BytesIfAny(path).value_or("");
+    const std::size_t before = sample.Bytes().size(), after = roomy.size();
+    if (after <= before + unit)
+        return;
+    std::size_t cut = (sample.cut % ((after - before) / unit) + 1) * unit;
+    // A shape made for the cut: the cut takes the tail sized for it, where the rewrite adds room
+    // enough for it.
+    if (const std::size_t shaped = ShapedTail(sample, roomy, true); shaped > 0 && shaped <= after - before)
+        cut = shaped;
+    const std::size_t line = ((after - cut + 4095) / 4096 * 4096 - (after - cut)) / unit;
+    std::size_t pad = line >= 4 ? line : line + 4096 / unit;
+    if (pad + after < 900000) {
+        std::string comment(pad, 'p');
+        comment.front() = ';';
+        comment.replace(pad - 2, 2, "\r\n");
+        sample.lines.insert(sample.lines.begin(), comment);
+    }
+}
+
+// The program and the platform's writer each on the disk filled to its last byte; then the
+// platform's writer with room, and the program's copy where a save with room would have left it.
+void SaveOnTheFullDisk(WineObservation& o, SmallDisk& disk, const std::string& bytes, const ObservedFiles& files,
+                       SaveTape* tape)
+{
+    const auto filled = [&] { return disk.Place(bytes) && (MakeOld(disk.Settings()), disk.Fill()); };
+    EXPECT_TRUE(filled());
+    o.path = disk.Settings();
+    o.error = SaveWithTheProgram(o.path, o.width, o.height, tape);
+    const std::optional<std::string> program = BytesIfAny(o.path);
+    EXPECT_TRUE(filled());
+    SaveByThePlatform(o.path, o.width, o.height);
+    o.platformFull = BytesIfAny(o.path);
+    o.platformFullRead = BothRead(o.path);
+    disk.Clear();
+    SaveByThePlatform(files.platform, o.width, o.height);
+    if (program)
+        EXPECT_TRUE(WriteWholeFile(SystemFileSystem(), files.program, *program));
+    else
+        DeleteFileW(Wide(files.program).c_str());
+}
+
+// What the platform's reader read before, and the file once the platform has rewritten it as many
+// times as its own save did, without a change; what its readers read after that save.
+void ReadBeforeAndAfter(WineObservation& o, const Sample& sample, const ObservedFiles& files)
+{
+    if (!sample.missing) {
+        o.readBefore = ReadByThePlatform(files.rewritten);
+        RewriteByThePlatform(files.rewritten, o.rounds);
+        o.rewritten = ReadBytes(files.rewritten);
+    }
+    MakeOld(files.platform);
+    o.platformRead = BothRead(files.platform);
+    o.readAfter = ReadByThePlatform(files.platform);
+    if (!o.error && o.oddUtf16)
+        o.programRead = BothRead(files.program);
+}
+
+} // namespace
+
+WineObservation PlatformRunner::Observe(Sample sample, const std::optional<ScreenSize>& size, SaveTape* tape)
+{
+    const ObservedFiles files(folder_, ++files_);
+    WineObservation o;
+    DrawSize(o, sample, size, files.platform);
     o.fullDisk = sample.kind == Kind::FullDisk && disk_.Here();
     if (o.fullDisk) {
-        SaveByThePlatform(platformPath, o.width, o.height);
-        const std::size_t unit = sample.encoding == Encoding::Utf16Le || sample.encoding == Encoding::Utf16Be ? 2 : 1;
-        const std::string roomy = BytesIfAny(platformPath).value_or("");
-        const std::size_t before = sample.Bytes().size(), after = roomy.size();
-        if (after > before + unit) {
-            std::size_t cut = (sample.cut % ((after - before) / unit) + 1) * unit;
-            // A later duplicate of a key in [Video], last: the cut takes that line alone, where
-            // the rewrite adds room enough for it.
-            if (const std::size_t last = after - LastLineStart(roomy, true);
-                sample.lastLine == LastLine::VideoDuplicate && last <= after - before)
-                cut = last;
-            const std::size_t line = ((after - cut + 4095) / 4096 * 4096 - (after - cut)) / unit;
-            std::size_t pad = line >= 4 ? line : line + 4096 / unit;
-            if (pad + after < 900000) {
-                std::string comment(pad, 'p');
-                comment.front() = ';';
-                comment.replace(pad - 2, 2, "\r\n");
-                sample.lines.insert(sample.lines.begin(), comment);
-            }
-        }
-        place(platformPath, sample.Bytes());
+        SizeTheCut(sample, o, files.platform);
+        PlaceFile(files.platform, sample, sample.Bytes());
     }
     const std::string bytes = sample.Bytes();
     if (!sample.missing)
         o.before = bytes;
     o.oddUtf16 = !sample.oddByte.empty();
-    o.videoDuplicateLast = sample.lastLine == LastLine::VideoDuplicate;
-    place(programPath, bytes);
-    place(rewrittenPath, bytes);
+    o.videoDuplicateLast = sample.shape && sample.shape->cut == CutTo::LastLine;
+    PlaceFile(files.program, sample, bytes);
+    PlaceFile(files.rewritten, sample, bytes);
 
     if (o.fullDisk) {
-        // The program and the platform's writer each on the disk filled to its last byte.
-        const auto filled = [&] { return disk_.Place(bytes) && (MakeOld(disk_.Settings()), disk_.Fill()); };
-        EXPECT_TRUE(filled());
-        o.path = disk_.Settings();
-        o.error = SaveWithTheProgram(o.path, o.width, o.height, tape);
-        const std::optional<std::string> program = BytesIfAny(o.path);
-        EXPECT_TRUE(filled());
-        SaveByThePlatform(o.path, o.width, o.height);
-        o.platformFull = BytesIfAny(o.path);
-        o.platformFullRead = BothRead(o.path);
-        disk_.Clear();
-        SaveByThePlatform(platformPath, o.width, o.height);
-        // The program's copy where a save with room would have left it.
-        if (program)
-            EXPECT_TRUE(WriteWholeFile(SystemFileSystem(), programPath, *program));
-        else
-            DeleteFileW(Wide(programPath).c_str());
+        SaveOnTheFullDisk(o, disk_, bytes, files, tape);
     } else {
-        o.path = programPath;
-        o.error = SaveWithTheProgram(programPath, o.width, o.height, tape);
-        place(platformPath, bytes);
+        o.path = files.program;
+        o.error = SaveWithTheProgram(files.program, o.width, o.height, tape);
+        PlaceFile(files.platform, sample, bytes);
     }
-    o.program = BytesIfAny(programPath);
+    o.program = BytesIfAny(files.program);
     if (o.fullDisk) {
-        place(sparePath, bytes);
-        o.rounds = SaveByThePlatform(sparePath, o.width, o.height);
+        PlaceFile(files.spare, sample, bytes);
+        o.rounds = SaveByThePlatform(files.spare, o.width, o.height);
     } else {
-        o.rounds = SaveByThePlatform(platformPath, o.width, o.height);
+        o.rounds = SaveByThePlatform(files.platform, o.width, o.height);
     }
-    o.platform = ReadBytes(platformPath);
-
-    // What the platform's reader read before, and the file once the platform has rewritten it as
-    // many times as its own save did, without a change.
-    if (!sample.missing) {
-        o.readBefore = ReadByThePlatform(rewrittenPath);
-        RewriteByThePlatform(rewrittenPath, o.rounds);
-        o.rewritten = ReadBytes(rewrittenPath);
-    }
-    MakeOld(platformPath);
-    o.platformRead = BothRead(platformPath);
-    o.readAfter = ReadByThePlatform(platformPath);
-    if (!o.error && o.oddUtf16)
-        o.programRead = BothRead(programPath);
+    o.platform = ReadBytes(files.platform);
+    ReadBeforeAndAfter(o, sample, files);
     return o;
 }
 

@@ -3,6 +3,7 @@
 // platform is Wine.
 #pragma once
 
+#include "FileAge.h"
 #include "FileGenerator.h"
 #include "SaveTape.h"
 #include "SmallDisk.h"
@@ -25,10 +26,8 @@ std::optional<std::string> BytesIfAny(const std::string& path);
 ReaderView ReadByThePlatform(const std::string& path);
 std::u16string ValueRead(const std::string& path, const wchar_t* key);
 
-FILETIME AnHourAgo();
-// Makes the file an hour old, as a player's file is: the platform then answers reads from its
-// copy of it instead of reading it anew for each call.
-void MakeOld(const std::string& path, const FILETIME& when = AnHourAgo());
+using ::AnHourAgo; // FileAge.h
+using ::MakeOld;
 // Drops the platform's copy of the file.
 void Flush(const std::string& path);
 

@@ -20,12 +20,14 @@
 // WineVerdict.h.
 #include "Driver.h"
 #include "FileGenerator.h"
+#include "FileShapes.h"
 #include "PlatformRunner.h"
 #include "Records.h"
 #include "SmallDisk.h"
 #include "TextRules.h"
 #include "WideText.h"
 #include "WineVerdict.h"
+#include "Shown.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +39,6 @@
 #include <iostream>
 #include <map>
 #include <optional>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -53,12 +53,13 @@ std::map<std::string, std::string> OnceFailedFiles();
 
 namespace {
 
+using proof::Coverage;
 using proof::Encoding;
+using proof::FileShape;
 using proof::Kind;
 using proof::Resave;
 using proof::Sample;
 using proof::ScreenSize;
-using proof::Shown;
 using proof::WineObservation;
 using proof::WineVerdict;
 
@@ -134,63 +135,49 @@ Sample SampleOf(const OnceFailed& once, std::string bytes)
     return sample;
 }
 
-// What a run covered.
-struct Coverage {
-    int files = 0, saved = 0, refused = 0, demanded = 0, resavedOne = 0, resavedBoth = 0, fullDisk = 0,
-        fullDiskCuts = 0, duplicateCuts = 0, withNul = 0, utf16 = 0, oddUtf16 = 0, overAMegabyte = 0, missing = 0, nulsOnly = 0,
-        players = 0, recorded = 0;
-
-    void Count(const Sample& sample, const WineObservation& o, const WineVerdict& verdict)
-    {
-        ++files;
-        ++(verdict.saved ? saved : refused);
-        demanded += verdict.demanded;
-        resavedOne += o.resaved == Resave::One;
-        resavedBoth += o.resaved == Resave::Both;
-        fullDisk += o.fullDisk;
-        fullDiskCuts += verdict.cut;
-        duplicateCuts += verdict.duplicateCut;
-        withNul += sample.HasNul();
-        utf16 += sample.encoding == Encoding::Utf16Le || sample.encoding == Encoding::Utf16Be;
-        oddUtf16 += !sample.oddByte.empty();
-        overAMegabyte += sample.Bytes().size() > 1000000;
-        missing += sample.missing;
-        nulsOnly += sample.kind == Kind::Nuls;
-        players += sample.kind == Kind::Player || sample.kind == Kind::Big;
+// The classes of files a run must meet, the generator's shapes made under Wine among them.
+Coverage RunCoverage()
+{
+    std::vector<Coverage::Class> classes = {
+        {"files", "{} files: "}, {"saved", "{} saved, ", "saves"}, {"refused", "{} refused", "refusals"},
+        {"demanded", " ({} refusals the platform demanded)", "refusals demanded"},
+        {"resavedOne", "; re-saves of one value {}", "re-saves of one value"}, {"resavedBoth", ", of both {}", "re-saves of both"},
+        {"fullDisk", "; full disk {}"}, {"fullDiskCuts", ", of which cut {}", "full-disk cuts"}};
+    for (const FileShape& shape : proof::FileShapes()) {
+        if (shape.underWine)
+            classes.push_back({shape.name, shape.wineShown, shape.wineLacks});
     }
+    const std::vector<Coverage::Class> rest = {
+        {"withNul", "; with a NUL {}", "files with a NUL"}, {"utf16", ", UTF-16 {}", "UTF-16 files"},
+        {"oddUtf16", " (odd length {})", "UTF-16 files of odd length"}, {"overAMegabyte", ", over 1 MB {}", "files over 1 MB"},
+        {"missing", ", missing {}", "missing files"}, {"nulsOnly", ", NULs only {}", "files of NULs only"},
+        {"players", ", players' files {}", "players' files"}, {"recorded", "; recorded {}", "", "recorded"}};
+    classes.insert(classes.end(), rest.begin(), rest.end());
+    return Coverage(std::move(classes));
+}
 
-    std::string Line() const
-    {
-        std::ostringstream line;
-        line << files << " files: " << saved << " saved, " << refused << " refused (" << demanded
-             << " refusals the platform demanded); re-saves of one value " << resavedOne << ", of both "
-             << resavedBoth << "; full disk " << fullDisk << ", of which cut " << fullDiskCuts
-             << " (a later duplicate in [Video] alone " << duplicateCuts << "); with a NUL "
-             << withNul << ", UTF-16 " << utf16 << " (odd length " << oddUtf16 << "), over 1 MB " << overAMegabyte
-             << ", missing " << missing << ", NULs only " << nulsOnly << ", players' files " << players;
-        if (recorded)
-            line << "; recorded " << recorded;
-        return line.str();
+void Count(Coverage& coverage, const Sample& sample, const WineObservation& o, const WineVerdict& verdict)
+{
+    coverage.Count("files");
+    coverage.Count(verdict.saved ? "saved" : "refused");
+    coverage.Count("demanded", verdict.demanded);
+    coverage.Count("resavedOne", o.resaved == Resave::One);
+    coverage.Count("resavedBoth", o.resaved == Resave::Both);
+    coverage.Count("fullDisk", o.fullDisk);
+    coverage.Count("fullDiskCuts", verdict.cut);
+    // The verdict's own word that the cut took the last line made for it, and nothing else.
+    for (const FileShape& shape : proof::FileShapes()) {
+        if (shape.underWine)
+            coverage.Count(shape.name, sample.shape == &shape && verdict.duplicateCut);
     }
-
-    // The classes a run of this many files must have met.
-    std::vector<std::string> Empty() const
-    {
-        std::vector<std::string> empty;
-        const std::pair<const char*, int> classes[] = {
-            {"saves", saved},           {"refusals", refused},         {"refusals demanded", demanded},
-            {"re-saves of one value", resavedOne}, {"re-saves of both", resavedBoth},
-            {"full-disk cuts", fullDiskCuts},
-            {"full-disk cuts of a later duplicate in [Video] alone", duplicateCuts}, {"files with a NUL", withNul}, {"UTF-16 files", utf16},
-            {"UTF-16 files of odd length", oddUtf16}, {"files over 1 MB", overAMegabyte},
-            {"missing files", missing}, {"files of NULs only", nulsOnly}, {"players' files", players}};
-        for (const auto& [name, count] : classes) {
-            if (count == 0)
-                empty.push_back(name);
-        }
-        return empty;
-    }
-};
+    coverage.Count("withNul", sample.HasNul());
+    coverage.Count("utf16", sample.encoding == Encoding::Utf16Le || sample.encoding == Encoding::Utf16Be);
+    coverage.Count("oddUtf16", !sample.oddByte.empty());
+    coverage.Count("overAMegabyte", sample.Bytes().size() > 1000000);
+    coverage.Count("missing", sample.missing);
+    coverage.Count("nulsOnly", sample.kind == Kind::Nuls);
+    coverage.Count("players", sample.kind == Kind::Player || sample.kind == Kind::Big);
+}
 
 // A file to save: a generated one, or one that once failed, with its own size.
 struct Case {
@@ -199,86 +186,98 @@ struct Case {
     std::string replay; // how to run it alone, or where it is kept
 };
 
-} // namespace
-
-TEST(ProfileDifferential, TheSaveIsThePlatformsOrARefusalThePlatformDemands)
+// The files that once failed, each beside its row; a file without a row, or a row without a file,
+// fails the run.
+void AddOnceFailed(std::vector<Case>& cases)
 {
-    proof::Seeds seeds;
-    try {
-        seeds = proof::SeedsFromEnvironment("TOLVIMAR_PROFILE", TOLVIMAR_PROFILE_FILES_DEFAULT, true);
-    } catch (const std::invalid_argument& e) {
-        FAIL() << e.what();
+    std::map<std::string, std::string> stored = proof::OnceFailedFiles();
+    for (const OnceFailed& once : kOnceFailed) {
+        const auto found = stored.find(once.file);
+        if (found == stored.end()) {
+            ADD_FAILURE() << "no file tests/proof/once-failed/" << once.file;
+            continue;
+        }
+        Case run{SampleOf(once, found->second), once.size, std::string("tests/proof/once-failed/") + once.file};
+        EXPECT_EQ(run.sample.Bytes(), found->second) << once.file << ": the sample is not the file";
+        cases.push_back(std::move(run));
+        stored.erase(found);
     }
-    const std::string folder = proof::ScratchFolder("tolvimar-differential");
-    ASSERT_FALSE(folder.empty()) << "no folder of its own in the temporary folder";
-    SmallDisk disk("differential");
+    for (const auto& [name, bytes] : stored)
+        ADD_FAILURE() << "tests/proof/once-failed/" << name << " has no row in kOnceFailed";
+}
 
-    // Each shard a run of seeds of its own, so that each meets every kind of file.
+// The run's own seeds: each shard a run of its own, so that each meets every kind of file.
+std::vector<Case> GeneratedCases(const proof::Seeds& seeds)
+{
     std::vector<Case> cases;
     for (unsigned seed = seeds.Begin(); seed < seeds.End(); ++seed)
         cases.push_back({proof::Generator(seed).Next(seed), std::nullopt,
                          "TOLVIMAR_PROFILE_SEED=" + std::to_string(seed) + " TOLVIMAR_PROFILE_FILES=1"});
-    const std::size_t ownSeeds = cases.size();
-    if (seeds.shard == 0) {
-        std::map<std::string, std::string> stored = proof::OnceFailedFiles();
-        for (const OnceFailed& once : kOnceFailed) {
-            const auto found = stored.find(once.file);
-            if (found == stored.end()) {
-                ADD_FAILURE() << "no file tests/proof/once-failed/" << once.file;
-                continue;
-            }
-            Case run{SampleOf(once, found->second), once.size, std::string("tests/proof/once-failed/") + once.file};
-            EXPECT_EQ(run.sample.Bytes(), found->second) << once.file << ": the sample is not the file";
-            cases.push_back(std::move(run));
-            stored.erase(found);
-        }
-        for (const auto& [name, bytes] : stored)
-            ADD_FAILURE() << "tests/proof/once-failed/" << name << " has no row in kOnceFailed";
+    return cases;
+}
+
+// One file saved on the platform, judged, counted and, where asked, recorded. Returns whether it
+// failed.
+bool SaveOne(const Case& run, proof::PlatformRunner& runner, Coverage& coverage, proof::RecordWriter* records)
+{
+    proof::SaveRecord record{"wine", run.replay, run.sample.seed};
+    const WineObservation observed = runner.Observe(run.sample, run.size, records ? &record.tape : nullptr);
+    const WineVerdict verdict = proof::JudgeWineSave(observed);
+    Count(coverage, run.sample, observed, verdict);
+    if (records) {
+        // Whether it plays again as it went is judged natively (judge_records --as-recorded).
+        record.wine = observed;
+        record.verdict = verdict;
+        coverage.Count("recorded");
+        records->Write(record);
+        records->Forget(); // no two files of the platform's are alike
     }
+    if (!verdict.fault)
+        return false;
+    const auto judge = [&](const Sample& sample) { return proof::JudgeWineSave(runner.Observe(sample, run.size)); };
+    ADD_FAILURE() << proof::FailureShown(
+        "file of seed " + std::to_string(run.sample.seed) + " (" + run.replay + ")", *verdict.fault, run.sample,
+        [&](const Sample& without) { return judge(without).kind == verdict.kind; },
+        [&](const Sample& smallest) { return "\n  which gives: " + judge(smallest).fault.value_or("no fault"); },
+        std::chrono::seconds(90));
+    return true;
+}
+
+} // namespace
+
+TEST(ProfileDifferential, TheSaveIsThePlatformsOrARefusalThePlatformDemands)
+{
+    std::string error;
+    const std::optional<proof::Seeds> seeds =
+        proof::SeedsFromEnvironment("TOLVIMAR_PROFILE", TOLVIMAR_PROFILE_FILES_DEFAULT, error, true);
+    ASSERT_TRUE(seeds) << error;
+    const std::string folder = proof::ScratchFolder("tolvimar-differential");
+    ASSERT_FALSE(folder.empty()) << "no folder of its own in the temporary folder";
+    SmallDisk disk("differential");
+    std::vector<Case> cases = GeneratedCases(*seeds);
+    const std::size_t ownSeeds = cases.size();
+    if (seeds->shard == 0)
+        AddOnceFailed(cases);
 
     // Each save recorded, where asked, for the save's faults to be judged against natively.
     std::optional<proof::RecordWriter> records;
     if (const std::string where = proof::RecordsFolder(); !where.empty()) {
-        records.emplace(where + "/wine-shard" + std::to_string(seeds.shard) + ".rec");
+        records.emplace(where + "/wine-shard" + std::to_string(seeds->shard) + ".rec");
         ASSERT_TRUE(records->Good()) << "records cannot be written in " << where;
     }
     proof::PlatformRunner runner(folder, disk);
-    const auto judge = [&](const Sample& sample, const std::optional<ScreenSize>& size) {
-        return proof::JudgeWineSave(runner.Observe(sample, size));
-    };
-    Coverage coverage;
+    Coverage coverage = RunCoverage();
     int failures = 0;
     const auto start = std::chrono::steady_clock::now();
     for (const Case& run : cases) {
-        if (failures >= 3)
+        if (failures >= 3 || (failures > 0 && proof::FirstFaultOnly()))
             break;
-        proof::SaveRecord record{"wine", run.replay, run.sample.seed};
-        const WineObservation observed = runner.Observe(run.sample, run.size, records ? &record.tape : nullptr);
-        const WineVerdict verdict = proof::JudgeWineSave(observed);
-        coverage.Count(run.sample, observed, verdict);
-        if (records) {
-            // Whether it plays again as it went is judged natively (judge_records --as-recorded).
-            record.wine = observed;
-            record.verdict = verdict;
-            ++coverage.recorded;
-            records->Write(record);
-            records->Forget(); // no two files of the platform's are alike
-        }
-        if (!verdict.fault)
-            continue;
-        ++failures;
-        ADD_FAILURE() << proof::FailureShown(
-            "file of seed " + std::to_string(run.sample.seed) + " (" + run.replay + ")", *verdict.fault, run.sample,
-            [&](const Sample& without) { return judge(without, run.size).kind == verdict.kind; },
-            [&](const Sample& smallest) { return "\n  which gives: " + judge(smallest, run.size).fault.value_or("no fault"); },
-            std::chrono::seconds(90));
-        if (proof::FirstFaultOnly())
-            break;
+        failures += SaveOne(run, runner, coverage, records ? &*records : nullptr);
     }
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::cout << "profile differential: "
               << (ownSeeds == 0 ? std::string("no seeds of its own")
-                                : "seeds " + std::to_string(seeds.Begin()) + " to " +
+                                : "seeds " + std::to_string(seeds->Begin()) + " to " +
                                       std::to_string(cases[ownSeeds - 1].sample.seed))
               << " and " << cases.size() - ownSeeds << " that once failed; " << coverage.Line() << "; " << seconds << " s\n";
     if (!disk.Here())

@@ -4,6 +4,7 @@
 #include "FileGenerator.h"
 #include "IniFiles.h"
 #include "TextRules.h"
+#include "Shown.h"
 
 #include <algorithm>
 

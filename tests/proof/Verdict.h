@@ -2,8 +2,12 @@
 // verdict makes alike: a pure function of what was observed, so that its rows run natively.
 #pragma once
 
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace proof {
@@ -30,6 +34,34 @@ enum class MarksRead { Wine, Windows };
 // ending at CR and LF, Wine's blanks round them taken away, and blank lines. Windows' reader takes
 // a UTF-16 file's odd last byte as one more unit.
 std::vector<std::u16string> VerdictLines(const std::optional<std::string>& file, MarksRead marks);
+
+// The texts of `had` that `has` lacks, one for one, each compared as `compared` makes it.
+template <class Text, class Compared = std::identity>
+std::vector<Text> Lacking(const std::vector<Text>& had, const std::vector<Text>& has, Compared compared = {})
+{
+    std::map<Text, int> count;
+    for (const Text& text : has)
+        ++count[compared(text)];
+    std::vector<Text> lacking;
+    for (const Text& text : had) {
+        if (count[compared(text)]-- <= 0)
+            lacking.push_back(text);
+    }
+    return lacking;
+}
+
+// `lost` without the first of each of the two keys of [Video], as `keyIs(text, key)` finds them:
+// the write replaced those.
+template <class Text, class KeyIs>
+std::vector<Text> WithoutTheTwoReplaced(std::vector<Text> lost, KeyIs keyIs)
+{
+    for (const std::u16string_view key : {u"ScreenWidth", u"ScreenHeight"}) {
+        const auto replaced = std::find_if(lost.begin(), lost.end(), [&](const Text& text) { return keyIs(text, key); });
+        if (replaced != lost.end())
+            lost.erase(replaced);
+    }
+    return lost;
+}
 
 // Bytes as a failure shows them, a missing file as such.
 std::string ShownFile(const std::optional<std::string>& bytes);

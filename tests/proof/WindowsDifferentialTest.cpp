@@ -13,6 +13,7 @@
 //   TOLVIMAR_PROFILE_FIRST_FAULT  set: stop at the first fault, without shrinking it
 #include "Driver.h"
 #include "FileGenerator.h"
+#include "FileShapes.h"
 #include "IniFiles.h"
 #include "MemoryFiles.h"
 #include "SaveCall.h"
@@ -23,6 +24,7 @@
 #include "WriterAlone.h"
 #include "Records.h"
 #include "SaveTape.h"
+#include "Shown.h"
 
 #include <gtest/gtest.h>
 
@@ -47,12 +49,11 @@
 
 namespace {
 
+using proof::Coverage;
 using proof::Encoding;
+using proof::FileShape;
 using proof::Kind;
-using proof::LastLine;
 using proof::Sample;
-using proof::Shown;
-using proof::ShownLines;
 
 using proof::JudgeWindowsSave;
 using proof::Verdict;
@@ -112,34 +113,24 @@ struct Outcome {
     std::optional<std::size_t> cut;
 };
 
-// With a tape, what the model answered the program's save is recorded on it.
-Outcome Observe(const Sample& sample, WindowsVariant variant, proof::SaveTape* tape = nullptr)
+// Anywhere from nothing to the whole file; as the sample's shape has it sized; now and then the
+// last line end alone. A cut of the file's tail is sized on the largest file a write made
+// (`largest`): a later write that makes it smaller (a value shorter than the one before it) is
+// then not cut again.
+std::size_t CutFor(const Sample& sample, const std::string& roomy, std::size_t largest)
 {
-    Outcome run;
+    const std::size_t shaped = proof::ShapedTail(sample, roomy, false);
+    const std::size_t tail = shaped > 0              ? shaped
+                           : sample.cut % 8 == 0 ? roomy.size() - proof::LastLineStart(roomy, false, true)
+                                                 : 0;
+    return tail > 0 ? largest - std::min(largest, tail) : sample.cut % (roomy.size() + 1);
+}
+
+// The program's save, in the model, its writes cut where the run's are; with a tape, what the
+// model answered it recorded on it.
+void SaveWithTheProgram(Outcome& run, WindowsVariant variant, proof::SaveTape* tape)
+{
     Observed& o = run.observed;
-    if (!sample.missing)
-        o.before = sample.Bytes();
-    o.readBefore = ReadByTheModel(o.before, variant);
-    std::tie(o.width, o.height) = proof::SizeFor(sample, o.readBefore.width, o.readBefore.height);
-
-    std::size_t largest = 0;
-    o.roomyWriter = SavedByTheWriter(o.before, variant, o.width, o.height, std::nullopt, &largest);
-    if (sample.kind == Kind::FullDisk) {
-        // Anywhere from nothing to the whole file; the last line alone, or the last character of
-        // its text and its end, for the shapes made for it; now and then the last line end alone.
-        // A cut of the file's tail is sized on the largest file a write made: a later write
-        // that makes it smaller (a value shorter than the one before it) is then not cut again.
-        const std::string roomy = o.roomyWriter.value_or("");
-        const std::size_t unit = roomy.rfind(rules::kUtf16LeMark, 0) == 0 ? 2 : 1, end = proof::LastLineStart(roomy, false, true);
-        const std::size_t tail = sample.lastLine == LastLine::VideoKeyLast ? roomy.size() - end + std::min(end, unit)
-                               : sample.lastLine != LastLine::Any          ? roomy.size() - proof::LastLineStart(roomy, false)
-                               : sample.cut % 8 == 0                         ? roomy.size() - end
-                                                                             : 0;
-        run.cut = tail > 0 ? largest - std::min(largest, tail) : sample.cut % (roomy.size() + 1);
-    }
-    o.writer = run.cut ? SavedByTheWriter(o.before, variant, o.width, o.height, run.cut) : o.roomyWriter;
-    o.readAfter = ReadByTheModel(o.writer, variant);
-
     MemoryFiles files;
     Place(files, o.before);
     WindowsProfile model(files, variant);
@@ -152,92 +143,100 @@ Outcome Observe(const Sample& sample, WindowsVariant variant, proof::SaveTape* t
     o.program = FileIn(files);
     if (tape)
         *tape = recording->Tape();
+}
+
+// With a tape, what the model answered the program's save is recorded on it.
+Outcome Observe(const Sample& sample, WindowsVariant variant, proof::SaveTape* tape = nullptr)
+{
+    Outcome run;
+    Observed& o = run.observed;
+    if (!sample.missing)
+        o.before = sample.Bytes();
+    o.readBefore = ReadByTheModel(o.before, variant);
+    std::tie(o.width, o.height) = proof::SizeFor(sample, o.readBefore.width, o.readBefore.height);
+
+    std::size_t largest = 0;
+    o.roomyWriter = SavedByTheWriter(o.before, variant, o.width, o.height, std::nullopt, &largest);
+    if (sample.kind == Kind::FullDisk)
+        run.cut = CutFor(sample, o.roomyWriter.value_or(""), largest);
+    o.writer = run.cut ? SavedByTheWriter(o.before, variant, o.width, o.height, run.cut) : o.roomyWriter;
+    o.readAfter = ReadByTheModel(o.writer, variant);
+    SaveWithTheProgram(run, variant, tape);
     return run;
 }
 
 // --- What a run covered ---------------------------------------------------------------------------
 
-struct Coverage {
-    int files = 0, saved = 0, refused = 0, demanded = 0, cuts = 0, resavedOne = 0, resavedBoth = 0,
-        blanksRoundEquals = 0, indentedKeys = 0, utf8Mark = 0, utf16 = 0, withNul = 0, duplicateKeys = 0,
-        duplicateSections = 0, laterSectionCuts = 0, duplicateCuts = 0, valueCuts = 0, laterVideoCuts = 0, missingCut = 0, recorded = 0,
-        alike = 0;
+// The classes of files each variant must meet, the shapes of the generator's table among them.
+Coverage VariantCoverage()
+{
+    std::vector<Coverage::Class> classes = {
+        {"files", "{} files: "}, {"saved", "{} saved, ", "saves"}, {"refused", "{} refused", "refusals"},
+        {"demanded", " ({} refusals the writer's loss demanded)", "refusals demanded"},
+        {"cuts", "; full-disk cuts {}", "full-disk cuts"}};
+    for (const FileShape& shape : proof::FileShapes())
+        classes.push_back({shape.name, shape.windowsShown, shape.windowsLacks});
+    const std::vector<Coverage::Class> rest = {
+        {"resavedOne", "; re-saves of one value {}", "re-saves of one value"}, {"resavedBoth", ", of both {}", "re-saves of both"},
+        {"blanksRoundEquals", "; blanks round '=' in [Video] {}", "files with blanks round '=' in [Video]"},
+        {"indentedKeys", ", indented keys {}", "files with indented keys"}, {"utf8Mark", ", UTF-8 mark {}", "files with a UTF-8 mark"},
+        {"utf16", ", UTF-16 {}", "UTF-16 files"}, {"withNul", ", with a NUL {}", "files with a NUL"},
+        {"duplicateKeys", ", duplicate keys in [Video] {}", "files with duplicate keys"},
+        {"duplicateSections", ", duplicate sections {}", "files with duplicate sections"},
+        {"recorded", "; recorded {}", "", "recorded"}, {"alike", " (left out as alike another {})", "", "recorded"}};
+    classes.insert(classes.end(), rest.begin(), rest.end());
+    return Coverage(std::move(classes));
+}
 
-    void CountRecord(bool written)
-    {
-        ++recorded;
-        alike += !written;
-    }
+// What all the variants covered together.
+Coverage AllVariantsCoverage()
+{
+    return Coverage({{"files", "{} files in all: "}, {"saved", "{} saved, "}, {"refused", "{} refused"},
+                     {"demanded", " ({} demanded)"}, {"cuts", ", full-disk cuts {}"},
+                     {"recorded", "; recorded {}", "", "recorded"}, {"alike", " (left out as alike another {})", "", "recorded"}});
+}
 
-    void Count(const Sample& sample, const Outcome& run, const Verdict& verdict)
-    {
-        const Observed& o = run.observed;
-        ++files;
-        ++(o.error ? refused : saved);
-        demanded += !verdict.loss.empty();
-        cuts += o.writer != o.roomyWriter;
-        const bool width = o.width == o.readBefore.width, height = o.height == o.readBefore.height;
-        resavedOne += width != height;
-        resavedBoth += width && height;
-        const proof::Shape shape = proof::ShapeOf(sample);
-        blanksRoundEquals += shape.blanksRoundEquals;
-        indentedKeys += shape.indentedKeys;
-        duplicateKeys += shape.duplicateKeys;
-        duplicateSections += shape.duplicateSections;
-        utf8Mark += o.before && o.before->rfind(rules::kUtf8Mark, 0) == 0;
-        utf16 += sample.encoding == Encoding::Utf16Le || sample.encoding == Encoding::Utf16Be;
-        withNul += sample.HasNul();
-        // The cut took the line made for it, and nothing else.
+// Whether a file of a shape counts in its class.
+bool CountedIn(const FileShape& shape, const Outcome& run, const Verdict& verdict)
+{
+    const Observed& o = run.observed;
+    switch (shape.counted) {
+    case proof::Counted::All:
+        return true;
+    case proof::Counted::LastLineAlone: { // the cut took the line made for it, and nothing else
         const std::vector<std::u16string> had = WindowsLinesOf(o.before);
-        const bool lastLineAlone = verdict.lostLines.size() == 1 && !had.empty() && verdict.lostLines[0] == had.back() &&
-                                   o.readAfter.width == o.width && o.readAfter.height == o.height;
-        laterSectionCuts += sample.lastLine == LastLine::LaterSectionKey && lastLineAlone;
-        // Cut only where a value already set is written again: the shape is what counts.
-        laterVideoCuts += sample.lastLine == LastLine::LaterVideoKey;
-        missingCut += sample.missing && o.writer != o.roomyWriter;
-        duplicateCuts += sample.lastLine == LastLine::VideoDuplicate && lastLineAlone;
-        valueCuts += sample.lastLine == LastLine::VideoKeyLast && verdict.loss.rfind("the new value", 0) == 0;
+        return verdict.lostLines.size() == 1 && !had.empty() && verdict.lostLines[0] == had.back() &&
+               o.readAfter.width == o.width && o.readAfter.height == o.height;
     }
+    case proof::Counted::Cut:
+        return o.writer != o.roomyWriter;
+    case proof::Counted::NewValue:
+        return verdict.loss.rfind("the new value", 0) == 0;
+    }
+    return false;
+}
 
-    std::string Line() const
-    {
-        std::ostringstream line;
-        line << files << " files: " << saved << " saved, " << refused << " refused (" << demanded
-             << " refusals the writer's loss demanded); full-disk cuts " << cuts << ", of a later section's key line alone "
-             << laterSectionCuts << "; a later [Video]'s key line last behind a first one its header's blanks disguise "
-             << laterVideoCuts << "; a missing file's first write cut " << missingCut
-             << ", of a later duplicate in [Video] alone " << duplicateCuts
-             << ", into a new value " << valueCuts << "; re-saves of one value "
-             << resavedOne << ", of both " << resavedBoth << "; blanks round '=' in [Video] " << blanksRoundEquals
-             << ", indented keys " << indentedKeys << ", UTF-8 mark " << utf8Mark << ", UTF-16 " << utf16
-             << ", with a NUL " << withNul << ", duplicate keys in [Video] " << duplicateKeys << ", duplicate sections "
-             << duplicateSections;
-        if (recorded)
-            line << "; recorded " << recorded << " (left out as alike another " << alike << ")";
-        return line.str();
-    }
-
-    std::vector<std::string> Empty() const
-    {
-        const std::pair<const char*, int> classes[] = {
-            {"saves", saved}, {"refusals", refused}, {"refusals demanded", demanded}, {"full-disk cuts", cuts},
-            {"cuts of a later section's key line alone", laterSectionCuts},
-            {"files of a later [Video]'s key line last behind a disguised first one", laterVideoCuts},
-            {"missing files whose first write was cut", missingCut},
-            {"cuts of a later duplicate in [Video] alone", duplicateCuts}, {"cuts into a new value", valueCuts},
-            {"re-saves of one value", resavedOne},
-            {"re-saves of both", resavedBoth}, {"files with blanks round '=' in [Video]", blanksRoundEquals},
-            {"files with indented keys", indentedKeys}, {"files with a UTF-8 mark", utf8Mark},
-            {"UTF-16 files", utf16}, {"files with a NUL", withNul}, {"files with duplicate keys", duplicateKeys},
-            {"files with duplicate sections", duplicateSections}};
-        std::vector<std::string> empty;
-        for (const auto& [name, count] : classes) {
-            if (count == 0)
-                empty.push_back(name);
-        }
-        return empty;
-    }
-};
+void Count(Coverage& coverage, const Sample& sample, const Outcome& run, const Verdict& verdict)
+{
+    const Observed& o = run.observed;
+    coverage.Count("files");
+    coverage.Count(o.error ? "refused" : "saved");
+    coverage.Count("demanded", !verdict.loss.empty());
+    coverage.Count("cuts", o.writer != o.roomyWriter);
+    for (const FileShape& shape : proof::FileShapes())
+        coverage.Count(shape.name, sample.shape == &shape && CountedIn(shape, run, verdict));
+    const bool width = o.width == o.readBefore.width, height = o.height == o.readBefore.height;
+    coverage.Count("resavedOne", width != height);
+    coverage.Count("resavedBoth", width && height);
+    const proof::Holds holds = proof::HoldsOf(sample);
+    coverage.Count("blanksRoundEquals", holds.blanksRoundEquals);
+    coverage.Count("indentedKeys", holds.indentedKeys);
+    coverage.Count("utf8Mark", o.before && o.before->rfind(rules::kUtf8Mark, 0) == 0);
+    coverage.Count("utf16", sample.encoding == Encoding::Utf16Le || sample.encoding == Encoding::Utf16Be);
+    coverage.Count("withNul", sample.HasNul());
+    coverage.Count("duplicateKeys", holds.duplicateKeys);
+    coverage.Count("duplicateSections", holds.duplicateSections);
+}
 
 Sample Generated(unsigned seed)
 {
@@ -247,82 +246,104 @@ Sample Generated(unsigned seed)
     return sample;
 }
 
-} // namespace
+// A variant's failure, shown once a run however many variants fail on it alike: `shownFor` holds
+// the failures shown so far, each with where it was met.
+void ShowFailure(const WindowsVariant& variant, const Sample& sample, const Outcome& run, const Verdict& verdict,
+                 const std::string& where, std::map<std::string, std::string>& shownFor)
+{
+    const auto cutAt = [](const Outcome& o) { return o.cut ? ", writes cut at " + std::to_string(*o.cut) + " bytes" : std::string(); };
+    std::string shown; // the smallest failing part and its cut, as it tells failures alike
+    const std::string failure = proof::FailureShown(
+        where + ", saved at " + run.observed.width + "x" + run.observed.height + cutAt(run), *verdict.fault, sample,
+        [&](const Sample& s) { return JudgeWindowsSave(Observe(s, variant).observed).kind == verdict.kind; },
+        [&](const Sample& smallest) {
+            const Outcome again = Observe(smallest, variant);
+            shown = verdict.kind + "\n" + smallest.Bytes() + cutAt(again);
+            return cutAt(again) + "\n  which gives: " + JudgeWindowsSave(again.observed).fault.value_or("no fault");
+        },
+        std::chrono::seconds(10));
+    if (const auto before = shownFor.find(shown); !shown.empty() && before != shownFor.end()) {
+        ADD_FAILURE() << where << ": " << verdict.kind << ", as " << before->second << " shows";
+        return;
+    }
+    shownFor[shown] = where;
+    ADD_FAILURE() << failure;
+}
 
-namespace {
+// The file of one seed saved in one variant, judged, counted and, where asked, recorded. Returns
+// whether it failed.
+bool SaveOne(const WindowsVariant& variant, unsigned seed, Coverage& coverage, std::map<std::string, std::string>& shownFor,
+             proof::RecordWriter* records)
+{
+    const Sample sample = Generated(seed);
+    // A file over 1 MB is about the platform's cost, proven under Wine; the model reads the whole
+    // file at every call, which for each of its sections would take seconds.
+    if (sample.kind == Kind::Big)
+        return false;
+    proof::SaveRecord record{variant.Name(),
+                             "TOLVIMAR_WINDOWS_VARIANT=" + variant.Name() + " TOLVIMAR_WINDOWS_SEED=" + std::to_string(seed) +
+                                 " TOLVIMAR_WINDOWS_FILES=1",
+                             seed};
+    const Outcome run = Observe(sample, variant, records ? &record.tape : nullptr);
+    const Verdict verdict = JudgeWindowsSave(run.observed);
+    Count(coverage, sample, run, verdict);
+    if (records) {
+        record.windows = run.observed;
+        record.verdict = verdict;
+        // Whether it plays again as it went is judged natively (judge_records --as-recorded).
+        const bool written = records->WriteUnlessAlike(record);
+        coverage.Count("recorded");
+        coverage.Count("alike", !written);
+    }
+    if (!verdict.fault)
+        return false;
+    ShowFailure(variant, sample, run, verdict,
+                variant.Name() + ", file of seed " + std::to_string(seed) + " (" + record.replay + ")", shownFor);
+    return true;
+}
 
-// The files of one variant, up to its first failure; `shownFor` holds the failures shown so far,
-// each once a run, however many variants fail on it alike.
-// Returns what the variant's files covered.
+// The files of one variant, up to its first failure (the next variant may show another); `shownFor`
+// holds the failures shown so far. Returns what the variant's files covered.
 Coverage SaveInVariant(const WindowsVariant& variant, unsigned first, unsigned files,
                        std::map<std::string, std::string>& shownFor, proof::RecordWriter* records)
 {
-    Coverage coverage;
+    Coverage coverage = VariantCoverage();
     bool failed = false;
     const auto start = std::chrono::steady_clock::now();
-    for (unsigned seed = first; seed - first < files && !failed; ++seed) {
-        const Sample sample = Generated(seed);
-        // A file over 1 MB is about the platform's cost, proven under Wine; the model reads the
-        // whole file at every call, which for each of its sections would take seconds.
-        if (sample.kind == Kind::Big)
-            continue;
-        proof::SaveRecord record{variant.Name(),
-                                 "TOLVIMAR_WINDOWS_VARIANT=" + variant.Name() + " TOLVIMAR_WINDOWS_SEED=" + std::to_string(seed) +
-                                     " TOLVIMAR_WINDOWS_FILES=1",
-                                 seed};
-        const Outcome run = Observe(sample, variant, records ? &record.tape : nullptr);
-        const Verdict verdict = JudgeWindowsSave(run.observed);
-        coverage.Count(sample, run, verdict);
-        if (records) {
-            record.windows = run.observed;
-            record.verdict = verdict;
-            // Whether it plays again as it went is judged natively (judge_records --as-recorded).
-            coverage.CountRecord(records->WriteUnlessAlike(record));
-        }
-        if (!verdict.fault)
-            continue;
-        // The first failure of a variant ends its run: the next variant may show another.
-        failed = true;
-        const std::string where = variant.Name() + ", file of seed " + std::to_string(seed) + " (" + record.replay + ")";
-        const auto cutAt = [](const Outcome& o) { return o.cut ? ", writes cut at " + std::to_string(*o.cut) + " bytes" : std::string(); };
-        std::string shown; // the failure as shown, to show it once a run however many variants fail on it alike
-        const std::string failure = proof::FailureShown(
-            where + ", saved at " + run.observed.width + "x" + run.observed.height + cutAt(run), *verdict.fault, sample,
-            [&](const Sample& s) { return JudgeWindowsSave(Observe(s, variant).observed).kind == verdict.kind; },
-            [&](const Sample& smallest) {
-                const Outcome again = Observe(smallest, variant);
-                shown = verdict.kind + "\n" + smallest.Bytes() + cutAt(again);
-                return cutAt(again) + "\n  which gives: " + JudgeWindowsSave(again.observed).fault.value_or("no fault");
-            },
-            std::chrono::seconds(10));
-        if (const auto before = shownFor.find(shown); !shown.empty() && before != shownFor.end()) {
-            ADD_FAILURE() << where << ": " << verdict.kind << ", as " << before->second << " shows";
-            continue;
-        }
-        shownFor[shown] = where;
-        ADD_FAILURE() << failure;
-    }
+    for (unsigned seed = first; seed - first < files && !failed; ++seed)
+        failed = SaveOne(variant, seed, coverage, shownFor, records);
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::cout << "windows differential " << variant.Name() << ": seeds from " << first << "; " << coverage.Line() << "; "
               << seconds << " s\n";
     // A run long enough to meet every class must have met each.
     if (files >= 100 && !failed) {
         for (const std::string& empty : coverage.Empty())
-            ADD_FAILURE() << variant.Name() << ": no " << empty << " in " << coverage.files << " files: the run proved nothing of them";
+            ADD_FAILURE() << variant.Name() << ": no " << empty << " in " << coverage.Of("files")
+                          << " files: the run proved nothing of them";
     }
     return coverage;
+}
+
+// The variants in one line: what they covered together, and those that met a class nowhere.
+void ShowAllVariants(int variants, const proof::Seeds& seeds, const Coverage& all, const std::vector<std::string>& short_)
+{
+    std::cout << "windows differential: " << variants << " variants, seeds from " << seeds.first << ", " << all.Line()
+              << "; variants short of a class: "
+              << (seeds.files < 100 ? std::string("not asked of fewer than 100 files")
+                  : short_.empty()  ? std::string("none")
+                                    : std::to_string(short_.size()))
+              << "\n";
+    for (const std::string& name : short_)
+        std::cout << "windows differential: short of a class: " << name << "\n";
 }
 
 } // namespace
 
 TEST(WindowsDifferential, TheSaveIsTheWritersOrARefusalItsLossDemandsInEveryVariant)
 {
-    proof::Seeds seeds;
-    try {
-        seeds = proof::SeedsFromEnvironment("TOLVIMAR_WINDOWS", TOLVIMAR_WINDOWS_FILES_DEFAULT);
-    } catch (const std::invalid_argument& e) {
-        FAIL() << e.what();
-    }
+    std::string error;
+    const std::optional<proof::Seeds> seeds = proof::SeedsFromEnvironment("TOLVIMAR_WINDOWS", TOLVIMAR_WINDOWS_FILES_DEFAULT, error);
+    ASSERT_TRUE(seeds) << error;
     const char* only = std::getenv("TOLVIMAR_WINDOWS_VARIANT");
     std::map<std::string, std::string> shownFor;
     // Each save recorded, where asked, for the save's faults to be judged against in a moment.
@@ -332,33 +353,19 @@ TEST(WindowsDifferential, TheSaveIsTheWritersOrARefusalItsLossDemandsInEveryVari
         ASSERT_TRUE(records->Good()) << "records cannot be written in " << where;
     }
     int variants = 0;
-    Coverage all;
+    Coverage all = AllVariantsCoverage();
     std::vector<std::string> short_;
     for (const WindowsVariant& variant : AllWindowsVariants()) {
         if (only && *only && variant.Name() != only)
             continue;
         ++variants;
-        const Coverage covered = SaveInVariant(variant, seeds.first, seeds.files, shownFor, records ? &*records : nullptr);
-        all.files += covered.files, all.saved += covered.saved, all.refused += covered.refused;
-        all.demanded += covered.demanded, all.cuts += covered.cuts;
-        all.recorded += covered.recorded, all.alike += covered.alike;
-        if (seeds.files >= 100 && !covered.Empty().empty()) // a shorter run need not meet every class
+        const Coverage covered = SaveInVariant(variant, seeds->first, seeds->files, shownFor, records ? &*records : nullptr);
+        all.Add(covered);
+        if (seeds->files >= 100 && !covered.Empty().empty()) // a shorter run need not meet every class
             short_.push_back(variant.Name());
         if (proof::FirstFaultOnly() && ::testing::Test::HasFailure())
             break;
     }
     EXPECT_GT(variants, 0) << "no variant is named \"" << only << "\"";
-    // The variants in one line: what they covered together, and those that met a class nowhere.
-    std::cout << "windows differential: " << variants << " variants, seeds from " << seeds.first << ", " << all.files
-              << " files in all: " << all.saved << " saved, " << all.refused << " refused (" << all.demanded
-              << " demanded), full-disk cuts " << all.cuts;
-    if (all.recorded)
-        std::cout << "; recorded " << all.recorded << " (left out as alike another " << all.alike << ")";
-    std::cout << "; variants short of a class: "
-              << (seeds.files < 100 ? std::string("not asked of fewer than 100 files")
-                  : short_.empty()  ? std::string("none")
-                                    : std::to_string(short_.size()))
-              << "\n";
-    for (const std::string& name : short_)
-        std::cout << "windows differential: short of a class: " << name << "\n";
+    ShowAllVariants(variants, *seeds, all, short_);
 }

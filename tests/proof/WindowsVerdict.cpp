@@ -2,19 +2,13 @@
 
 #include "FileGenerator.h"
 #include "TextRules.h"
+#include "Shown.h"
 
 #include <algorithm>
-#include <map>
 #include <string_view>
 #include <tuple>
 
 namespace proof {
-
-namespace {
-
-std::u16string Trim(std::u16string_view text) { return rules::WineTrimmed(text); }
-
-} // namespace
 
 std::vector<std::u16string> WindowsLinesOf(const std::optional<std::string>& bytes)
 {
@@ -23,36 +17,16 @@ std::vector<std::u16string> WindowsLinesOf(const std::optional<std::string>& byt
 
 namespace {
 
-template <class Text>
-bool SameAscii(const Text& a, std::string_view b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](auto x, char y) {
-        return rules::AsciiLower(x) == rules::AsciiLower(static_cast<decltype(x)>(y));
-    });
-}
-
-// Whether a line or an entry is one of this key's: its text up to '=' and up to a NUL, trimmed
-// (where a NUL ends what is read of a line, `ScreenWidth \0=800` is the key without a value).
-bool OfKey(std::u16string_view line, std::string_view key)
+// Whether a line or an entry is one of this key's, as Windows reads it: its text up to '=' and up
+// to a NUL, trimmed (where a NUL ends what is read of a line, `ScreenWidth \0=800` is the key
+// without a value).
+bool WindowsKeyIs(std::u16string_view line, std::u16string_view key)
 {
     line = line.substr(0, line.find(u'='));
-    return SameAscii(Trim(line.substr(0, line.find(u'\0'))), key);
+    return rules::SameName<char16_t>(rules::WineTrimmed(line.substr(0, line.find(u'\0'))), key);
 }
 
-// The strings of `had` that `has` lacks, one for one.
-template <class Text>
-std::vector<Text> Lacking(const std::vector<Text>& had, const std::vector<Text>& has)
-{
-    std::map<Text, int> count;
-    for (const Text& text : has)
-        ++count[text];
-    std::vector<Text> lacking;
-    for (const Text& text : had) {
-        if (count[text]-- <= 0)
-            lacking.push_back(text);
-    }
-    return lacking;
-}
+bool WindowsNamesVideo(std::u16string_view name) { return rules::SameName<char16_t>(rules::WineTrimmed(name), u"Video"); }
 
 // `lost` without one each of `own`.
 template <class Text>
@@ -70,23 +44,22 @@ struct Loss {
     std::vector<std::u16string> lines;
 };
 
-// What the model's writer alone lost: a new value its reader does not read, an entry its reader
-// gave before (one entry of each of the two keys in [Video] aside: the write replaces it), or a
-// line of the file. The two keys' own lines are those the writer replaces where no write is cut
-// short, one of each key: so a later duplicate in [Video], or a key of the same name in a later
-// section, is a line like any other.
-Loss WhatTheWriterLost(const WindowsObservation& o)
+// The lines of the file that are the write's own, one of each key: those the writer replaces
+// where no write is cut short. So a later duplicate in [Video], or a key of the same name in a
+// later section, is a line like any other.
+std::vector<std::u16string> TheWritesOwnLines(const std::vector<std::u16string>& had,
+                                              const std::vector<std::u16string>& roomy)
 {
-    Loss loss;
-    const std::vector<std::u16string> had = WindowsLinesOf(o.before), roomy = WindowsLinesOf(o.roomyWriter);
     std::vector<std::u16string> own;
     bool width = false, height = false;
-    for (const std::u16string& line : Lacking(had, roomy)) {
-        if (!width && OfKey(line, "ScreenWidth"))
+    const auto take = [&](const std::u16string& line) {
+        if (!width && WindowsKeyIs(line, u"ScreenWidth"))
             width = true, own.push_back(line);
-        else if (!height && OfKey(line, "ScreenHeight"))
+        else if (!height && WindowsKeyIs(line, u"ScreenHeight"))
             height = true, own.push_back(line);
-    }
+    };
+    for (const std::u16string& line : Lacking(had, roomy))
+        take(line);
     // A key whose value was already set is the write's own too where a cut write before it left
     // its line to be rewritten: its first line in the first [Video], by this test's rule.
     bool inVideo = false;
@@ -94,48 +67,59 @@ Loss WhatTheWriterLost(const WindowsObservation& o)
         if (line.front() == u'[') {
             if (inVideo)
                 break;
-            inVideo = SameAscii(Trim(std::u16string_view(line).substr(1, line.find(u']') - 1)), "Video");
-        } else if (inVideo && !width && OfKey(line, "ScreenWidth")) {
-            width = true, own.push_back(line);
-        } else if (inVideo && !height && OfKey(line, "ScreenHeight")) {
-            height = true, own.push_back(line);
+            inVideo = WindowsNamesVideo(std::u16string_view(line).substr(1, line.find(u']') - 1));
+        } else if (inVideo) {
+            take(line);
         }
     }
-    // What the writer wrote anew stands in for no line that was there before it.
-    loss.lines = Without(Lacking(had, Without(WindowsLinesOf(o.writer), Lacking(roomy, had))), own);
+    return own;
+}
 
+// What the model's reader no longer reads after the writer alone: a new value, a section, or an
+// entry it gave before (one entry of each of the two keys in [Video] aside: the write replaced
+// it); "" where nothing.
+std::string WhatItsReaderLost(const WindowsObservation& o)
+{
     for (const auto& [key, value, read] : {std::tuple{"ScreenWidth", o.width, o.readAfter.width},
                                            std::tuple{"ScreenHeight", o.height, o.readAfter.height}}) {
-        if (loss.what.empty() && read != value)
-            loss.what = std::string("the new value of ") + key + ": its reader reads \"" + read + "\"";
+        if (read != value)
+            return std::string("the new value of ") + key + ": its reader reads \"" + read + "\"";
     }
     const auto& before = o.readBefore.sections;
     auto after = o.readAfter.sections;
-    if (after.size() == before.size() + 1 && SameAscii(after[after.size() - 2].first, "Video"))
+    if (after.size() == before.size() + 1 && rules::SameName<char>(after[after.size() - 2].first, "Video"))
         after.erase(after.end() - 2); // [Video] added at the end, before the entries named ""
-    if (loss.what.empty() && after.size() != before.size())
-        loss.what = "the sections its reader lists: " + std::to_string(before.size()) + " before, " +
-                    std::to_string(after.size()) + " after";
-    for (std::size_t i = 0; i < before.size() && loss.what.empty(); ++i) {
+    if (after.size() != before.size())
+        return "the sections its reader lists: " + std::to_string(before.size()) + " before, " +
+               std::to_string(after.size()) + " after";
+    for (std::size_t i = 0; i < before.size(); ++i) {
         const auto& [name, entries] = before[i];
-        if (after[i].first != name) {
-            loss.what = "the section [" + name + "]";
-            break;
-        }
+        if (after[i].first != name)
+            return "the section [" + name + "]";
         std::vector<std::string> lost = Lacking(entries, after[i].second);
-        if (SameAscii(Trim(rules::Utf16(name)), "Video")) { // as the reader finds it by that name
-            // One entry of each key may go: the one the write replaced. Which one it was, the
-            // lines tell (above); where an entry is a name cut at a NUL, the entries cannot.
-            for (const char* key : {"ScreenWidth", "ScreenHeight"}) {
-                const auto replaced = std::find_if(lost.begin(), lost.end(),
-                                                   [&](const std::string& e) { return OfKey(rules::Utf16(e), key); });
-                if (replaced != lost.end())
-                    lost.erase(replaced);
-            }
+        if (WindowsNamesVideo(rules::Utf16(name))) { // as the reader finds it by that name
+            // Which entry of each key the write replaced, the lines tell (TheWritesOwnLines);
+            // where an entry is a name cut at a NUL, the entries cannot.
+            lost = WithoutTheTwoReplaced(std::move(lost), [](const std::string& entry, std::u16string_view key) {
+                return WindowsKeyIs(rules::Utf16(entry), key);
+            });
         }
         if (!lost.empty())
-            loss.what = "entries of [" + name + "]: \"" + Shown(lost.front(), 120) + "\"";
+            return "entries of [" + name + "]: \"" + Shown(lost.front(), 120) + "\"";
     }
+    return "";
+}
+
+// What the model's writer alone lost: what its reader no longer reads, or a line of the file
+// other than the write's own.
+Loss WhatWindowsWriterLost(const WindowsObservation& o)
+{
+    Loss loss;
+    const std::vector<std::u16string> had = WindowsLinesOf(o.before), roomy = WindowsLinesOf(o.roomyWriter);
+    // What the writer wrote anew stands in for no line that was there before it.
+    const std::vector<std::u16string> written = Without(WindowsLinesOf(o.writer), Lacking(roomy, had));
+    loss.lines = Without(Lacking(had, written), TheWritesOwnLines(had, roomy));
+    loss.what = WhatItsReaderLost(o);
     if (loss.what.empty() && !loss.lines.empty())
         loss.what = "lines:" + ShownLines(loss.lines);
     return loss;
@@ -146,7 +130,7 @@ Loss WhatTheWriterLost(const WindowsObservation& o)
 Verdict JudgeWindowsSave(const WindowsObservation& o)
 {
     Verdict verdict;
-    const Loss loss = WhatTheWriterLost(o);
+    const Loss loss = WhatWindowsWriterLost(o);
     verdict.saved = !o.error;
     verdict.loss = loss.what;
     verdict.lostLines = loss.lines;

@@ -184,8 +184,7 @@ TEST_P(WindowsVerdictRows, HoldsTheProgramToTheWriterAndItsLosses)
     EXPECT_EQ(verdict.kind, row.fault) << row.name << ": " << verdict.fault.value_or("no fault");
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowsVerdict, WindowsVerdictRows, ::testing::ValuesIn(kRows),
-                         [](const ::testing::TestParamInfo<Row>& info) { return proof::RowName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(WindowsVerdict, WindowsVerdictRows, ::testing::ValuesIn(kRows), NamedRow());
 
 } // namespace
 

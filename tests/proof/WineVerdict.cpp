@@ -2,9 +2,9 @@
 
 #include "IniFiles.h"
 #include "TextRules.h"
+#include "Shown.h"
 
 #include <algorithm>
-#include <map>
 #include <string_view>
 #include <tuple>
 
@@ -34,38 +34,26 @@ std::u16string Bare(std::u16string_view entry)
                : TrimmedAtNuls(entry.substr(0, equals)) + u"=" + TrimmedAtNuls(entry.substr(equals + 1));
 }
 
-bool OfKey(std::u16string_view entry, std::u16string_view key)
+// Whether a line or an entry is one of this key's, as Wine reads it: its text up to '=', with
+// Wine's blanks and NULs round it taken away.
+bool WineKeyIs(std::u16string_view entry, std::u16string_view key)
 {
     return rules::SameName<char16_t>(TrimmedAtNuls(entry.substr(0, entry.find(u'='))), key);
 }
 
-bool IsVideo(std::u16string_view name) { return rules::SameName<char16_t>(Bare(name), u"Video"); }
+bool WineNamesVideo(std::u16string_view name) { return rules::SameName<char16_t>(Bare(name), u"Video"); }
 
-// Takes the lines `after` lacks of `before`, one for one; of the two keys, one line each may go.
-std::vector<std::u16string> Lost(const std::vector<std::u16string>& before, const std::vector<std::u16string>& after,
-                                 bool video)
+// The lines `after` lacks of `before`, bare; in [Video], one line of each of the two keys may go.
+std::vector<std::u16string> WineLost(const std::vector<std::u16string>& before, const std::vector<std::u16string>& after,
+                                     bool video)
 {
-    std::map<std::u16string, int> count;
-    for (const std::u16string& line : after)
-        ++count[Bare(line)];
-    bool widthGone = false, heightGone = false;
-    std::vector<std::u16string> lost;
-    for (const std::u16string& line : before) {
-        if (count[Bare(line)]-- > 0)
-            continue;
-        if (video && OfKey(line, u"ScreenWidth") && !widthGone)
-            widthGone = true;
-        else if (video && OfKey(line, u"ScreenHeight") && !heightGone)
-            heightGone = true;
-        else
-            lost.push_back(line);
-    }
-    return lost;
+    std::vector<std::u16string> lost = Lacking(before, after, Bare);
+    return video ? WithoutTheTwoReplaced(std::move(lost), WineKeyIs) : lost;
 }
 
 // The verdicts' line rule, as Wine reads the marks, without the lines of the test's own probe
 // section.
-std::vector<std::u16string> LinesOf(const std::optional<std::string>& file)
+std::vector<std::u16string> WineLinesOf(const std::optional<std::string>& file)
 {
     std::vector<std::u16string> lines = VerdictLines(file, MarksRead::Wine);
     std::erase_if(lines, [](const std::u16string& line) { return line == u"[tolvimar probe]" || line == u"k=v"; });
@@ -79,7 +67,7 @@ bool ReadsTheNewValues(const ValuesRead& read, const WineObservation& o)
 
 // What the platform's writer lost with room to write: a new value its reader does not read, an
 // entry its reader gave before, or a line of the unchanged rewrite; "" where nothing.
-std::string WhatTheWriterLost(const WineObservation& o)
+std::string WhatWinesWriterLost(const WineObservation& o)
 {
     std::string loss;
     for (const auto& [key, value, read] : {std::tuple{"ScreenWidth", o.width, o.platformRead.width},
@@ -99,12 +87,40 @@ std::string WhatTheWriterLost(const WineObservation& o)
             loss = "the section [" + rules::Utf8(name) + "]";
             break;
         }
-        if (const auto lost = Lost(entries, after[i].second, IsVideo(name)); !lost.empty())
+        if (const auto lost = WineLost(entries, after[i].second, WineNamesVideo(name)); !lost.empty())
             loss = "entries of [" + rules::Utf8(name) + "]:" + ShownLines(lost);
     }
-    if (const auto lost = Lost(LinesOf(o.rewritten), LinesOf(o.platform), true); loss.empty() && !lost.empty())
+    if (const auto lost = WineLost(WineLinesOf(o.rewritten), WineLinesOf(o.platform), true); loss.empty() && !lost.empty())
         loss = "lines:" + ShownLines(lost);
     return loss;
+}
+
+// On a full disk: what the writer lost there, the new values or a line that it kept where there
+// was room (a cut of line ends alone loses nothing a reader sees), counted in `verdict`; the
+// verdict where the disk decides it, nothing where the rewrite found room after all.
+std::optional<WineVerdict> JudgedOnAFullDisk(const WineObservation& o, WineVerdict& verdict)
+{
+    const bool valuesRead = ReadsTheNewValues(o.platformFullRead, o);
+    const std::vector<std::u16string> keptWithRoom = WineLinesOf(o.platform);
+    const std::vector<std::u16string> lostOnDisk = WineLost(keptWithRoom, WineLinesOf(o.platformFull), false);
+    verdict.cut = !valuesRead || !lostOnDisk.empty();
+    verdict.duplicateCut = o.videoDuplicateLast && valuesRead && lostOnDisk.size() == 1 && lostOnDisk[0] == keptWithRoom.back();
+    const bool refusedAsItWas = o.error && *o.error == UnableToWrite(o.path) && o.program == o.before;
+    if (verdict.cut) {
+        verdict.demanded = true;
+        if (!o.error)
+            return Fault(verdict, "saved on a full disk, where the platform's writer lost part of the file",
+                         "\n  program:  " + ShownFile(o.program) + "\n  platform on a full disk: " + ShownFile(o.platformFull));
+        return RefusalFault(verdict, *o.error, o.path, o.program, o.before).value_or(verdict);
+    }
+    if (o.platformFull != o.platform) {
+        // Line ends cut: saved as the writer left it, or refused with every byte kept.
+        if (refusedAsItWas || (!o.error && o.program == o.platformFull))
+            return verdict;
+        return Fault(verdict, "on a full disk that cut line ends alone, neither saved as the writer saves it nor refused",
+                     ":\n  program:  " + ShownFile(o.program) + "\n  platform on a full disk: " + ShownFile(o.platformFull));
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -114,32 +130,11 @@ WineVerdict JudgeWineSave(const WineObservation& o)
     WineVerdict verdict;
     verdict.saved = !o.error;
     if (o.fullDisk) {
-        // What the writer lost on the full disk: the new values, or a line that it kept where
-        // there was room. A cut of line ends alone loses nothing a reader sees.
-        const bool valuesRead = ReadsTheNewValues(o.platformFullRead, o);
-        const std::vector<std::u16string> keptWithRoom = LinesOf(o.platform);
-        const std::vector<std::u16string> lostOnDisk = Lost(keptWithRoom, LinesOf(o.platformFull), false);
-        verdict.cut = !valuesRead || !lostOnDisk.empty();
-        verdict.duplicateCut = o.videoDuplicateLast && valuesRead && lostOnDisk.size() == 1 && lostOnDisk[0] == keptWithRoom.back();
-        const bool refusedAsItWas = o.error && *o.error == UnableToWrite(o.path) && o.program == o.before;
-        if (verdict.cut) {
-            verdict.demanded = true;
-            if (!o.error)
-                return Fault(verdict, "saved on a full disk, where the platform's writer lost part of the file",
-                             "\n  program:  " + ShownFile(o.program) + "\n  platform on a full disk: " + ShownFile(o.platformFull));
-            return RefusalFault(verdict, *o.error, o.path, o.program, o.before).value_or(verdict);
-        }
-        if (o.platformFull != o.platform) {
-            // Line ends cut: saved as the writer left it, or refused with every byte kept.
-            if (refusedAsItWas || (!o.error && o.program == o.platformFull))
-                return verdict;
-            return Fault(verdict, "on a full disk that cut line ends alone, neither saved as the writer saves it nor refused",
-                         ":\n  program:  " + ShownFile(o.program) + "\n  platform on a full disk: " + ShownFile(o.platformFull));
-        }
-        // The rewrite found room after all: judged as any other save.
+        if (auto judged = JudgedOnAFullDisk(o, verdict))
+            return *judged;
     }
 
-    const std::string loss = WhatTheWriterLost(o);
+    const std::string loss = WhatWinesWriterLost(o);
     verdict.demanded = !loss.empty();
     // A UTF-16 file of odd length: the platform reads its last byte together with a byte of
     // memory beyond the file, which no check can know, and the program's own writes may read
@@ -147,10 +142,10 @@ WineVerdict JudgeWineSave(const WineObservation& o)
     // platform's reader reads both new values in it and every line of the unchanged rewrite but
     // the last, which holds that unknowable character.
     if (!o.error && o.oddUtf16) {
-        std::vector<std::u16string> known = LinesOf(o.rewritten);
+        std::vector<std::u16string> known = WineLinesOf(o.rewritten);
         if (!known.empty())
             known.pop_back();
-        if (ReadsTheNewValues(o.programRead, o) && Lost(known, LinesOf(o.program), true).empty())
+        if (ReadsTheNewValues(o.programRead, o) && WineLost(known, WineLinesOf(o.program), true).empty())
             return verdict;
         return Fault(verdict, "saved a UTF-16 file of odd length without both new values or every known line",
                      ":\n  program:  " + ShownFile(o.program));

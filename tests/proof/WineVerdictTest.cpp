@@ -188,8 +188,7 @@ TEST_P(WineVerdictRows, HoldsTheProgramToTheWriterAndItsLosses)
     EXPECT_EQ(verdict.saved, !o.error) << row.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(WineVerdict, WineVerdictRows, ::testing::ValuesIn(kRows),
-                         [](const ::testing::TestParamInfo<Row>& info) { return proof::RowName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(WineVerdict, WineVerdictRows, ::testing::ValuesIn(kRows), NamedRow());
 
 // A cut counts as one where the writer lost a line or a value on the full disk, and as one of a
 // later duplicate in [Video] where that line, made last for it, went alone.

@@ -15,94 +15,143 @@
 // for the platform. Linked with the program's own save, as the test command runs it first.
 #include "Records.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
-int main(int argc, char** argv)
-{
+namespace {
+
+struct Options {
     bool firstFault = false, asRecorded = false;
     unsigned part = 0, parts = 1;
     std::string keep;
     std::vector<std::string> files;
+};
+
+// The options, or nothing where they make no sense (said on the error stream).
+std::optional<Options> ReadOptions(int argc, char** argv)
+{
+    Options options;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--first-fault"))
-            firstFault = true;
+            options.firstFault = true;
         else if (!std::strcmp(argv[i], "--as-recorded"))
-            asRecorded = true;
+            options.asRecorded = true;
         else if (!std::strcmp(argv[i], "--part") && i + 1 < argc) {
-            if (std::sscanf(argv[++i], "%u/%u", &part, &parts) != 2 || parts == 0 || part >= parts) {
+            if (std::sscanf(argv[++i], "%u/%u", &options.part, &options.parts) != 2 || options.parts == 0 ||
+                options.part >= options.parts) {
                 std::cerr << "judge_records: --part takes I/N, with I below N\n";
-                return 2;
+                return std::nullopt;
             }
         } else if (!std::strcmp(argv[i], "--keep") && i + 1 < argc)
-            keep = argv[++i];
+            options.keep = argv[++i];
         else
-            files.emplace_back(argv[i]);
+            options.files.emplace_back(argv[i]);
     }
-    if (files.empty()) {
+    if (options.files.empty()) {
         std::cerr << "usage: judge_records [--first-fault] [--part I/N] [--keep DIR] FILE...\n";
+        return std::nullopt;
+    }
+    return options;
+}
+
+// What one file's records came to.
+struct Tally {
+    int records = 0, saved = 0, refused = 0, faults = 0, unanswered = 0;
+};
+
+// Whether the record's save, played again, goes as it went; the line that says where it does not.
+bool CheckAsRecorded(const proof::SaveRecord& record, Tally& tally)
+{
+    if (proof::ReplaysAsRecorded(record))
+        return true;
+    ++tally.faults;
+    std::cout << "judge_records: NOT AS RECORDED: " << record.source << ", file of seed " << record.seed << " ("
+              << record.replay << ")\n";
+    return false;
+}
+
+// The record judged: 0 where its verdict holds, 1 at a fault (printed, and its record kept where
+// asked), 2 where the save asked what the tape cannot answer.
+int Judge(const proof::SaveRecord& record, const Options& options, Tally& tally)
+{
+    bool asked = false;
+    const proof::Verdict verdict = proof::JudgeRecord(record, asked);
+    if (asked) {
+        ++tally.unanswered;
         return 2;
     }
-    int status = 0;
-    for (const std::string& file : files) {
-        proof::RecordReader reader(file);
-        if (!reader.Good()) {
-            std::cerr << "judge_records: " << file << " is not a file of records\n";
-            return 2;
-        }
-        int records = 0, saved = 0, refused = 0, faults = 0, unanswered = 0;
-        unsigned index = 0;
-        proof::SaveRecord record;
-        while (reader.Next(record, index % parts == part)) {
-            if (index++ % parts != part)
-                continue;
-            ++records;
-            if (asRecorded) {
-                if (!proof::ReplaysAsRecorded(record)) {
-                    ++faults;
-                    status = 1;
-                    std::cout << "judge_records: NOT AS RECORDED: " << record.source << ", file of seed " << record.seed
-                              << " (" << record.replay << ")\n";
-                }
-                continue;
-            }
-            bool asked = false;
-            const proof::Verdict verdict = proof::JudgeRecord(record, asked);
-            if (asked) {
-                ++unanswered;
-                status = std::max(status, 2);
-                continue;
-            }
-            ++(verdict.saved ? saved : refused);
-            if (!verdict.fault)
-                continue;
-            ++faults;
-            status = 1;
-            std::cout << "judge_records: FAULT: " << record.source << ", file of seed " << record.seed << " ("
-                      << record.replay << "): " << *verdict.fault << "\n";
-            if (!keep.empty()) {
-                const std::string kept = keep + "/" + (record.wine ? "wine" : "windows") + "-" + std::to_string(record.seed) + ".rec";
-                if (proof::WriteOneRecord(kept, record))
-                    std::cout << "judge_records: its record, to replay alone: " << kept << "\n";
-            }
-            if (firstFault)
-                break;
-        }
-        if (!reader.Good()) {
-            std::cerr << "judge_records: " << file << " breaks off after " << records << " records\n";
-            return 2;
-        }
-        if (asRecorded) {
-            std::cout << "judge_records: " << file << ": " << records << " records, " << faults
-                      << " that do not play again as they went\n";
+    ++(verdict.saved ? tally.saved : tally.refused);
+    if (!verdict.fault)
+        return 0;
+    ++tally.faults;
+    std::cout << "judge_records: FAULT: " << record.source << ", file of seed " << record.seed << " (" << record.replay
+              << "): " << *verdict.fault << "\n";
+    if (!options.keep.empty()) {
+        const std::string kept =
+            options.keep + "/" + (record.wine ? "wine" : "windows") + "-" + std::to_string(record.seed) + ".rec";
+        if (proof::WriteOneRecord(kept, record))
+            std::cout << "judge_records: its record, to replay alone: " << kept << "\n";
+    }
+    return 1;
+}
+
+// One file's share of records, judged or checked as recorded, and its line; `status` as main
+// returns it. False where the file is broken.
+bool JudgeFile(const std::string& file, const Options& options, int& status)
+{
+    proof::RecordReader reader(file);
+    if (!reader.Good()) {
+        std::cerr << "judge_records: " << file << " is not a file of records\n";
+        return false;
+    }
+    Tally tally;
+    unsigned index = 0;
+    proof::SaveRecord record;
+    while (reader.Next(record, index % options.parts == options.part)) {
+        if (index++ % options.parts != options.part)
+            continue;
+        ++tally.records;
+        if (options.asRecorded) {
+            if (!CheckAsRecorded(record, tally))
+                status = 1;
             continue;
         }
-        std::cout << "judge_records: " << file << ": " << records << " records: " << saved << " saved, " << refused
-                  << " refused, " << faults << " faults, " << unanswered << " asked what the tape cannot answer\n";
-        if (firstFault && status == 1)
+        const int judged = Judge(record, options, tally);
+        status = judged == 1 ? 1 : std::max(status, judged);
+        if (judged == 1 && options.firstFault)
+            break;
+    }
+    if (!reader.Good()) {
+        std::cerr << "judge_records: " << file << " breaks off after " << tally.records << " records\n";
+        return false;
+    }
+    if (options.asRecorded)
+        std::cout << "judge_records: " << file << ": " << tally.records << " records, " << tally.faults
+                  << " that do not play again as they went\n";
+    else
+        std::cout << "judge_records: " << file << ": " << tally.records << " records: " << tally.saved << " saved, "
+                  << tally.refused << " refused, " << tally.faults << " faults, " << tally.unanswered
+                  << " asked what the tape cannot answer\n";
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::optional<Options> options = ReadOptions(argc, argv);
+    if (!options)
+        return 2;
+    int status = 0;
+    for (const std::string& file : options->files) {
+        if (!JudgeFile(file, *options, status))
+            return 2;
+        if (options->firstFault && !options->asRecorded && status == 1)
             break;
     }
     return status;

@@ -138,69 +138,69 @@ private:
     // the U+FFFD; any other byte that breaks a sequence is left for the next.
     static std::u16string Decoded(std::string_view bytes)
     {
-        struct Lead {
-            unsigned char first, last;
-            int follow;
-            unsigned char low, high; // of the second byte
-        };
-        static constexpr Lead kLeads[] = {{0xC2, 0xDF, 1, 0x80, 0xBF}, {0xE0, 0xE0, 2, 0xA0, 0xBF},
-                                          {0xE1, 0xEC, 2, 0x80, 0xBF}, {0xED, 0xED, 2, 0x80, 0x9F},
-                                          {0xEE, 0xEF, 2, 0x80, 0xBF}, {0xF0, 0xF0, 3, 0x90, 0xBF},
-                                          {0xF1, 0xF3, 3, 0x80, 0xBF}, {0xF4, 0xF4, 3, 0x80, 0x8F}};
-        const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-        const auto continuation = [](unsigned char b) { return b >= 0x80 && b <= 0xBF; };
         std::u16string out;
-        std::size_t i = 0;
-        while (i < bytes.size()) {
-            const unsigned char b = at(i);
-            const Lead* lead = nullptr;
-            for (const Lead& l : kLeads) {
-                if (b >= l.first && b <= l.last)
-                    lead = &l;
-            }
-            if (b < 0x80) {
-                out += char16_t(b);
-                ++i;
-                continue;
-            }
-            if (!lead) {
-                out += u'\xFFFD';
-                ++i;
-                continue;
-            }
-            if (bytes.size() - i - 1 < static_cast<std::size_t>(lead->follow)) {
-                out += u'\xFFFD';
-                break;
-            }
-            const unsigned char second = at(i + 1);
-            if (!continuation(second)) {
-                out += u'\xFFFD';
-                i += 1;
-                continue;
-            }
-            if (second < lead->low || second > lead->high) {
-                out += u'\xFFFD';
-                i += 2;
-                continue;
-            }
-            std::size_t taken = 2;
-            while (taken <= static_cast<std::size_t>(lead->follow) && continuation(at(i + taken)))
-                ++taken;
-            if (taken <= static_cast<std::size_t>(lead->follow)) {
-                out += u'\xFFFD';
-                i += taken;
-                continue;
-            }
-            char32_t c = b & (lead->follow == 1 ? 0x1F : lead->follow == 2 ? 0x0F : 0x07);
-            for (std::size_t k = 1; k < taken; ++k)
-                c = c << 6 | (at(i + k) & 0x3F);
-            if (c >= 0x10000)
-                out += {char16_t(0xD7C0 + (c >> 10)), char16_t(0xDC00 | (c & 0x3FF))};
-            else
-                out += char16_t(c);
-            i += taken;
-        }
+        for (std::size_t i = 0; i < bytes.size();)
+            i = DecodedAt(bytes, i, out);
         return out;
+    }
+
+    struct Lead {
+        unsigned char first, last;
+        int follow;
+        unsigned char low, high; // of the second byte
+    };
+    static constexpr Lead kLeads[] = {{0xC2, 0xDF, 1, 0x80, 0xBF}, {0xE0, 0xE0, 2, 0xA0, 0xBF},
+                                      {0xE1, 0xEC, 2, 0x80, 0xBF}, {0xED, 0xED, 2, 0x80, 0x9F},
+                                      {0xEE, 0xEF, 2, 0x80, 0xBF}, {0xF0, 0xF0, 3, 0x90, 0xBF},
+                                      {0xF1, 0xF3, 3, 0x80, 0xBF}, {0xF4, 0xF4, 3, 0x80, 0x8F}};
+
+    // The character or U+FFFD that starts at byte i, added to `out`; where the next one starts.
+    static std::size_t DecodedAt(std::string_view bytes, std::size_t i, std::u16string& out)
+    {
+        const auto at = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
+        const auto continuation = [](unsigned char b) { return b >= 0x80 && b <= 0xBF; };
+        const unsigned char b = at(i);
+        const Lead* lead = nullptr;
+        for (const Lead& l : kLeads) {
+            if (b >= l.first && b <= l.last)
+                lead = &l;
+        }
+        if (b < 0x80) {
+            out += char16_t(b);
+            return i + 1;
+        }
+        if (!lead) {
+            out += u'\xFFFD';
+            return i + 1;
+        }
+        if (bytes.size() - i - 1 < static_cast<std::size_t>(lead->follow)) {
+            out += u'\xFFFD';
+            return bytes.size();
+        }
+        const unsigned char second = at(i + 1);
+        if (!continuation(second)) {
+            out += u'\xFFFD';
+            return i + 1;
+        }
+        if (second < lead->low || second > lead->high) {
+            out += u'\xFFFD';
+            return i + 2;
+        }
+        std::size_t taken = 2;
+        while (taken <= static_cast<std::size_t>(lead->follow) && continuation(at(i + taken)))
+            ++taken;
+        if (taken <= static_cast<std::size_t>(lead->follow)) {
+            out += u'\xFFFD';
+            return i + taken;
+        }
+        char32_t c = b & (lead->follow == 1 ? 0x1F : lead->follow == 2 ? 0x0F : 0x07);
+        for (std::size_t k = 1; k < taken; ++k)
+            c = c << 6 | (at(i + k) & 0x3F);
+        if (c >= 0x10000)
+            out += {char16_t(0xD7C0 + (c >> 10)), char16_t(0xDC00 | (c & 0x3FF))};
+        else
+            out += char16_t(c);
+        return i + taken;
     }
 
     static const Section* Find(const Tree& tree, std::u16string_view name)

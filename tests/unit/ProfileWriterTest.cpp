@@ -1,8 +1,9 @@
 // The settings writer against the system's real profile writer, on real files.
+#include "FileAge.h"
 #include "Files.h"
 #include "IniFiles.h"
 #include "KernelHandles.h"
-#include "PlatformRunner.h"
+#include "SaveCall.h"
 #include "SettingsWriter.h"
 #include "SmallDisk.h"
 #include "SysUtils.h"
@@ -156,12 +157,8 @@ TEST_F(ProfileWriterTest, FailedWriteNamesThePathAndChangesNothing)
     SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY);
     for (const std::string& path : {settings_, missing, readOnly}) {
         const auto before = Listing(folder_);
-        try {
-            WriteScreenSize(path, "1024", "768", SystemProfileFunctions(), SystemFileSystem());
-            ADD_FAILURE() << "no error for " << path;
-        } catch (const Exception& e) {
-            EXPECT_EQ(e.Message(), "Unable to write to " + path);
-        }
+        EXPECT_EQ(SaveAndKeepMessage(path, "1024", "768", SystemProfileFunctions(), SystemFileSystem()),
+                  "Unable to write to " + path);
         EXPECT_EQ(Listing(folder_), before);
         EXPECT_TRUE(Listing(settings_).size() == 2u) << "the folder named sun.ini stays empty";
     }
@@ -240,10 +237,10 @@ TEST_F(ProfileWriterTest, ReadStringGivesEveryValueWhole)
 // time is unchanged; the flush makes the next read come from the disk.
 TEST_F(ProfileWriterTest, AFlushDropsTheCopyTheProfileFunctionsKeep)
 {
-    const FILETIME anHourAgo = proof::AnHourAgo();
+    const FILETIME anHourAgo = AnHourAgo();
     const auto writeAnHourAgo = [&](const std::string& text) { // both times the same time
         WriteFile(settings_, text);
-        proof::MakeOld(settings_, anHourAgo);
+        MakeOld(settings_, anHourAgo);
     };
     TIniFile ini(settings_, SystemProfileFunctions());
     writeAnHourAgo("[Video]\r\nScreenWidth=640\r\n");
@@ -357,12 +354,9 @@ TEST(FullDisk, SaveIsReportedAndTheFileIsPutBack)
         ASSERT_TRUE(disk.Fill());
 
         NotingFileSystem files;
-        try {
-            WriteScreenSize(settings, "1600", "1200", SystemProfileFunctions(), files);
-            ADD_FAILURE() << "no error on a full disk";
-        } catch (const Exception& e) {
-            EXPECT_EQ(e.Message(), "Unable to write to " + settings) << files.log;
-        }
+        EXPECT_EQ(SaveAndKeepMessage(settings, "1600", "1200", SystemProfileFunctions(), files),
+                  "Unable to write to " + settings)
+            << files.log;
         EXPECT_TRUE(ReadFile(settings) == file) << "not put back byte for byte\n" << files.log;
 
         disk.MakeRoom();

@@ -1,10 +1,13 @@
 // Each judge of a save on small records of what a save observed: a row it must pass and the rows
 // it must refuse. The bytes are written out by hand here, as the platform would have left them.
+#include "Rows.h"
 #include "SaveJudges.h"
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <vector>
 
 using namespace resolution;
 
@@ -48,123 +51,147 @@ SaveEvidence EditedInPlace(std::string before, std::string after, std::vector<st
     return save;
 }
 
+// Rows of a judge: the record of what a save observed, and whether the judge keeps the save.
+struct Row {
+    const char* name;
+    SaveEvidence save;
+    bool kept;
+};
+
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+
+// A save under Wine whose readers gave only `video` for [Video] after it.
+SaveEvidence VideoReadAfter(std::vector<std::string> video)
+{
+    return Rewritten("", "", {}, {{"Video"}, std::move(video)});
+}
+
+const Row kNewValues[] = {
+    {"both first entries", VideoReadAfter({"ScreenWidth=1024", "ScreenHeight=768"}), true},
+    {"an older width first", VideoReadAfter({"ScreenWidth=800", "ScreenWidth=1024", "ScreenHeight=768"}), false},
+    {"the height missing", VideoReadAfter({"ScreenWidth=1024"}), false},
+    // In place, the line may keep the player's blanks; the key reader trims them.
+    {"in place, what the key reader gives", EditedInPlace("", ""), true},
+    {"in place, another height", EditedInPlace("", "", {}, "1024", "600"), false},
+};
+
+// The reading before each save of the rows of StillReadsWhatItRead.
+const ProfileReading kReadBefore{{"Options", "Video"}, {"ScreenWidth=640", "Allow=yes", "ScreenWidth=640"}};
+
+SaveEvidence ReadAfter(ProfileReading after) { return Rewritten("", "", kReadBefore, std::move(after)); }
+
+const Row kStillRead[] = {
+    {"the width set", ReadAfter({{"Options", "Video"}, {"ScreenWidth=1024", "Allow=yes", "ScreenWidth=640", "ScreenHeight=768"}}), true},
+    {"a blank before a NUL trimmed", ReadAfter({{"Options ", "Video"}, {"ScreenWidth=640", "Allow = yes", "ScreenWidth=640"}}), true},
+    {"a section gone", ReadAfter({{"Video"}, {"ScreenWidth=1024", "Allow=yes", "ScreenWidth=640"}}), false},
+    {"an entry gone", ReadAfter({{"Options", "Video"}, {"ScreenWidth=1024", "ScreenWidth=640"}}), false},
+    // The new value's entry must not stand in for a later duplicate of its key.
+    {"the later duplicate gone", ReadAfter({{"Options", "Video"}, {"ScreenWidth=640", "Allow=yes"}}), false},
+};
+
+SaveEvidence Files(std::string before, std::string after) { return Rewritten(std::move(before), std::move(after), {}, {}); }
+
+const Row kLinesThroughRewrites[] = {
+    {"values set in place", Files("[Video]\r\nA=1\r\nScreenWidth=800\r\n", "[Video]\r\nA=1\r\nScreenWidth=1024\r\nScreenHeight=768\r\n"), true},
+    {"Video added at the end", Files("[Audio]\r\nV=1\r\n", "[Audio]\r\nV=1\r\n[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n"), true},
+    {"a comment lost", Files("[Audio]\r\n;c\r\nV=1\r\n", "[Audio]\r\nV=1\r\n[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n"), false},
+    {"Video added though there was one", Files("[Video]\r\nA=1\r\n", "[Video]\r\nA=1\r\n[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n"), false},
+    // A header that holds a NUL is not Video to the first write, which adds one; the
+    // rewrite cuts the name at the NUL, so the second write finds the old one.
+    {"Video added where the first write found none",
+     Files(Bytes("[VIDEO\t \0]\r\nScreenHeight=600\r\n"), "[VIDEO]\r\nScreenHeight=768\r\n[Video]\r\nScreenWidth=1024\r\n"), true},
+    {"the later duplicate of a key cut off",
+     Files("[Video]\r\nScreenWidth=800\r\nScreenHeight=600\r\nScreenWidth=1024\r\n", "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n"), false},
+    {"another section's line of a key cut off",
+     Files("[Video]\r\nScreenWidth=800\r\n[Old]\r\nScreenWidth=640\r\n", "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n[Old]\r\n"), false},
+};
+
+const Row kEntriesThroughRewrites[] = {
+    {"values set", Files("[Video]\r\nScreenWidth=800\r\n[A]\r\nx=1\r\n", "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n[A]\r\nx=1\r\n"), true},
+    // "[a \0]" comes to be found behind "[A]" once the rewrite trims it.
+    {"a section found behind another of its name", Files(Bytes("[A]\r\nx=1\r\n[a \0]\r\ny=2\r\n"), "[A]\r\nx=1\r\n[a ]\r\ny=2\r\n"), false},
+    {"an entry cut off", Files("[A]\r\nx=1\r\ny=2\r\n", "[A]\r\nx=1\r\n"), false},
+    {"the later duplicate of a key cut off",
+     Files("[Video]\r\nScreenWidth=800\r\nScreenWidth=1024\r\n", "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n"), false},
+};
+
+// The last argument: the sections as the reader listed them before.
+const Row kLinesInPlace[] = {
+    {"the line as the player spaced it", EditedInPlace("[Video]\r\n  ScreenWidth = 800\r\n;c\r\n", "[Video]\r\n  ScreenWidth = 1024\r\nScreenHeight=768\r\n;c\r\n", {"Video"}), true},
+    {"the line rewritten whole", EditedInPlace("[Video]\r\nScreenWidth\t=800\r\n", "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n", {"Video"}), true},
+    {"a UTF-8 mark glued to the header: Video added",
+     EditedInPlace("\xEF\xBB\xBF[Video]\r\nScreenWidth=800\r\n", "\xEF\xBB\xBF[Video]\r\nScreenWidth=800\r\n[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n", {}), true},
+    // Whether 0x1A is a blank to Windows is not recorded; its list of sections tells.
+    {"a header only Wine's blanks make, not listed",
+     EditedInPlace("\x1A[Video]]\r\n[Video]\r\nScreenHeight\t=\t600\r\n", "\x1A[Video]]\r\n[Video]\r\nScreenHeight=768\r\nScreenWidth=1024\r\n", {"Video"}), true},
+    {"a header only Wine's blanks make, listed",
+     EditedInPlace("\x1A[Video]\r\nScreenWidth=1024\r\n[Video]\r\nScreenWidth=640\r\n", "\x1A[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n[Video]\r\n", {"Video", "Video"}), false},
+    {"sections no reading finds", EditedInPlace("[Video]\r\nScreenWidth=800\r\n", "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n", {"Other"}), false},
+    {"another section's line of a key cut off",
+     EditedInPlace("[Video]\r\nScreenWidth=800\r\n[Old]\r\nScreenWidth=640\r\n", "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n[Old]\r\n", {"Video", "Old"}), false},
+    {"the later duplicate of a key cut off",
+     EditedInPlace("[Video]\r\nScreenWidth=800\r\nScreenHeight=600\r\nScreenWidth=1024\r\n", "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n", {"Video"}), false},
+    {"a second Video's line of a key cut off",
+     EditedInPlace("[Video]\r\nScreenWidth=800\r\n[Video]\r\nScreenHeight=600\r\n", "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n[Video]\r\n", {"Video", "Video"}), false},
+    {"a line with no equals sign lost", EditedInPlace("[Video]\r\nFlag\r\nScreenWidth=800\r\n", "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n", {"Video"}), false},
+};
+
+const std::string kTwoSections = "[Video]\r\nScreenWidth=800\r\n[A]\r\nx=1\r\n";
+
+SaveEvidence InPlace(SaveEvidence save)
+{
+    save.rewritesWholeFile = false;
+    return save;
+}
+
+const Row kReadAsThePlatform[] = {
+    {"the sections and entries its reader gave", Rewritten(kTwoSections, "", {{"Video", "A"}, {"ScreenWidth=800"}}, {}), true},
+    {"a section its reader did not list", Rewritten(kTwoSections, "", {{"Video"}, {"ScreenWidth=800"}}, {}), false},
+    {"an entry its reader gave otherwise", Rewritten(kTwoSections, "", {{"Video", "A"}, {"ScreenWidth=8OO"}}, {}), false},
+    {"a platform that edits in place", InPlace(Rewritten(kTwoSections, "", {{"Video", "A"}, {"ScreenWidth=800"}}, {})), false},
+};
+
+class NewValues : public ::testing::TestWithParam<Row> {};
+class StillRead : public ::testing::TestWithParam<Row> {};
+class LinesThroughRewrites : public ::testing::TestWithParam<Row> {};
+class EntriesThroughRewrites : public ::testing::TestWithParam<Row> {};
+class LinesInPlace : public ::testing::TestWithParam<Row> {};
+class ReadAsThePlatform : public ::testing::TestWithParam<Row> {};
+
 } // namespace
 
-TEST(SaveJudges, TheNewValuesAreTheFirstEntriesOrWhatTheKeyReaderGives)
+TEST_P(NewValues, AreTheFirstEntriesOrWhatTheKeyReaderGives)
 {
-    const auto wine = [](std::vector<std::string> video) {
-        return Rewritten("", "", {}, {{"Video"}, std::move(video)});
-    };
-    EXPECT_TRUE(ReadsTheNewValues(wine({"ScreenWidth=1024", "ScreenHeight=768"}), k1024));
-    EXPECT_FALSE(ReadsTheNewValues(wine({"ScreenWidth=800", "ScreenWidth=1024", "ScreenHeight=768"}), k1024));
-    EXPECT_FALSE(ReadsTheNewValues(wine({"ScreenWidth=1024"}), k1024));
-    // In place, the line may keep the player's blanks; the key reader trims them.
-    EXPECT_TRUE(ReadsTheNewValues(EditedInPlace("", ""), k1024));
-    EXPECT_FALSE(ReadsTheNewValues(EditedInPlace("", "", {}, "1024", "600"), k1024));
+    EXPECT_EQ(ReadsTheNewValues(GetParam().save, k1024), GetParam().kept);
 }
+INSTANTIATE_TEST_SUITE_P(SaveJudges, NewValues, ::testing::ValuesIn(kNewValues), NamedRow());
 
-TEST(SaveJudges, WhatTheReaderReadIsStillReadTheTwoKeysFirstEntriesAside)
+TEST_P(StillRead, WhatTheReaderReadTheTwoKeysFirstEntriesAside)
 {
-    const ProfileReading before{{"Options", "Video"}, {"ScreenWidth=640", "Allow=yes", "ScreenWidth=640"}};
-    const struct {
-        const char* what;
-        ProfileReading after;
-        bool kept;
-    } rows[] = {
-        {"the width set", {{"Options", "Video"}, {"ScreenWidth=1024", "Allow=yes", "ScreenWidth=640", "ScreenHeight=768"}}, true},
-        {"a blank before a NUL trimmed", {{"Options ", "Video"}, {"ScreenWidth=640", "Allow = yes", "ScreenWidth=640"}}, true},
-        {"a section gone", {{"Video"}, {"ScreenWidth=1024", "Allow=yes", "ScreenWidth=640"}}, false},
-        {"an entry gone", {{"Options", "Video"}, {"ScreenWidth=1024", "ScreenWidth=640"}}, false},
-        // The new value's entry must not stand in for a later duplicate of its key.
-        {"the later duplicate gone", {{"Options", "Video"}, {"ScreenWidth=640", "Allow=yes"}}, false},
-    };
-    for (const auto& row : rows)
-        EXPECT_EQ(StillReadsWhatItRead(Rewritten("", "", before, row.after)), row.kept) << row.what;
+    EXPECT_EQ(StillReadsWhatItRead(GetParam().save), GetParam().kept);
 }
+INSTANTIATE_TEST_SUITE_P(SaveJudges, StillRead, ::testing::ValuesIn(kStillRead), NamedRow());
 
-TEST(SaveJudges, LinesThroughRewritesKeepEachSectionsLinesAndAddVideoOnlyWhereTheWriteFoundNone)
+TEST_P(LinesThroughRewrites, KeepEachSectionsLinesAndAddVideoOnlyWhereTheWriteFoundNone)
 {
-    const struct {
-        const char* what;
-        std::string before, after;
-        int rounds;
-        bool kept;
-    } rows[] = {
-        {"values set in place", "[Video]\r\nA=1\r\nScreenWidth=800\r\n", "[Video]\r\nA=1\r\nScreenWidth=1024\r\nScreenHeight=768\r\n", 2, true},
-        {"Video added at the end", "[Audio]\r\nV=1\r\n", "[Audio]\r\nV=1\r\n[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n", 2, true},
-        {"a comment lost", "[Audio]\r\n;c\r\nV=1\r\n", "[Audio]\r\nV=1\r\n[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n", 2, false},
-        {"Video added though there was one", "[Video]\r\nA=1\r\n", "[Video]\r\nA=1\r\n[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n", 2, false},
-        // A header that holds a NUL is not Video to the first write, which adds one; the
-        // rewrite cuts the name at the NUL, so the second write finds the old one.
-        {"Video added where the first write found none",
-         Bytes("[VIDEO\t \0]\r\nScreenHeight=600\r\n"),
-         "[VIDEO]\r\nScreenHeight=768\r\n[Video]\r\nScreenWidth=1024\r\n", 2, true},
-        {"the later duplicate of a key cut off", "[Video]\r\nScreenWidth=800\r\nScreenHeight=600\r\nScreenWidth=1024\r\n",
-         "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n", 2, false},
-        {"another section's line of a key cut off", "[Video]\r\nScreenWidth=800\r\n[Old]\r\nScreenWidth=640\r\n",
-         "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n[Old]\r\n", 2, false},
-    };
-    for (const auto& row : rows)
-        EXPECT_EQ(LinesKeptThroughRewrites(Rewritten(row.before, row.after, {}, {}, row.rounds)), row.kept) << row.what;
+    EXPECT_EQ(LinesKeptThroughRewrites(GetParam().save), GetParam().kept);
 }
+INSTANTIATE_TEST_SUITE_P(SaveJudges, LinesThroughRewrites, ::testing::ValuesIn(kLinesThroughRewrites), NamedRow());
 
-TEST(SaveJudges, EntriesThroughRewritesAreFoundByTheirSectionsNames)
+TEST_P(EntriesThroughRewrites, AreFoundByTheirSectionsNames)
 {
-    const struct {
-        const char* what;
-        std::string before, after;
-        bool kept;
-    } rows[] = {
-        {"values set", "[Video]\r\nScreenWidth=800\r\n[A]\r\nx=1\r\n", "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n[A]\r\nx=1\r\n", true},
-        // "[a \0]" comes to be found behind "[A]" once the rewrite trims it.
-        {"a section found behind another of its name", Bytes("[A]\r\nx=1\r\n[a \0]\r\ny=2\r\n"),
-         "[A]\r\nx=1\r\n[a ]\r\ny=2\r\n", false},
-        {"an entry cut off", "[A]\r\nx=1\r\ny=2\r\n", "[A]\r\nx=1\r\n", false},
-        {"the later duplicate of a key cut off", "[Video]\r\nScreenWidth=800\r\nScreenWidth=1024\r\n",
-         "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n", false},
-    };
-    for (const auto& row : rows)
-        EXPECT_EQ(EntriesKeptThroughRewrites(Rewritten(row.before, row.after, {}, {})), row.kept) << row.what;
+    EXPECT_EQ(EntriesKeptThroughRewrites(GetParam().save), GetParam().kept);
 }
+INSTANTIATE_TEST_SUITE_P(SaveJudges, EntriesThroughRewrites, ::testing::ValuesIn(kEntriesThroughRewrites), NamedRow());
 
-TEST(SaveJudges, LinesInPlaceMayChangeOnlyTheTwoKeysFirstLinesInTheFirstVideo)
+TEST_P(LinesInPlace, MayChangeOnlyTheTwoKeysFirstLinesInTheFirstVideo)
 {
-    const struct {
-        const char* what;
-        std::string before, after;
-        std::vector<std::string> names; // as the reader listed them before
-        bool kept;
-    } rows[] = {
-        {"the line as the player spaced it", "[Video]\r\n  ScreenWidth = 800\r\n;c\r\n", "[Video]\r\n  ScreenWidth = 1024\r\nScreenHeight=768\r\n;c\r\n", {"Video"}, true},
-        {"the line rewritten whole", "[Video]\r\nScreenWidth\t=800\r\n", "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n", {"Video"}, true},
-        {"a UTF-8 mark glued to the header: Video added", "\xEF\xBB\xBF[Video]\r\nScreenWidth=800\r\n",
-         "\xEF\xBB\xBF[Video]\r\nScreenWidth=800\r\n[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n", {}, true},
-        // Whether 0x1A is a blank to Windows is not recorded; its list of sections tells.
-        {"a header only Wine's blanks make, not listed", "\x1A[Video]]\r\n[Video]\r\nScreenHeight\t=\t600\r\n",
-         "\x1A[Video]]\r\n[Video]\r\nScreenHeight=768\r\nScreenWidth=1024\r\n", {"Video"}, true},
-        {"a header only Wine's blanks make, listed", "\x1A[Video]\r\nScreenWidth=1024\r\n[Video]\r\nScreenWidth=640\r\n",
-         "\x1A[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n[Video]\r\n", {"Video", "Video"}, false},
-        {"sections no reading finds", "[Video]\r\nScreenWidth=800\r\n", "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n", {"Other"}, false},
-        {"another section's line of a key cut off", "[Video]\r\nScreenWidth=800\r\n[Old]\r\nScreenWidth=640\r\n",
-         "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n[Old]\r\n", {"Video", "Old"}, false},
-        {"the later duplicate of a key cut off", "[Video]\r\nScreenWidth=800\r\nScreenHeight=600\r\nScreenWidth=1024\r\n",
-         "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n", {"Video"}, false},
-        {"a second Video's line of a key cut off", "[Video]\r\nScreenWidth=800\r\n[Video]\r\nScreenHeight=600\r\n",
-         "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n[Video]\r\n", {"Video", "Video"}, false},
-        {"a line without '=' lost", "[Video]\r\nFlag\r\nScreenWidth=800\r\n", "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n", {"Video"}, false},
-    };
-    for (const auto& row : rows)
-        EXPECT_EQ(LinesKeptInPlace(EditedInPlace(row.before, row.after, row.names)), row.kept) << row.what;
+    EXPECT_EQ(LinesKeptInPlace(GetParam().save), GetParam().kept);
 }
+INSTANTIATE_TEST_SUITE_P(SaveJudges, LinesInPlace, ::testing::ValuesIn(kLinesInPlace), NamedRow());
 
-TEST(SaveJudges, TheRulesJudgeOnlyWhereTheyReadAsThePlatformAndItRewritesWholeFiles)
+TEST_P(ReadAsThePlatform, TheRulesJudgeOnlyWhereTheyReadAsThePlatformAndItRewritesWholeFiles)
 {
-    const std::string file = "[Video]\r\nScreenWidth=800\r\n[A]\r\nx=1\r\n";
-    const ProfileReading read{{"Video", "A"}, {"ScreenWidth=800"}};
-    EXPECT_TRUE(RulesReadAsThePlatform(Rewritten(file, "", read, {})));
-    EXPECT_FALSE(RulesReadAsThePlatform(Rewritten(file, "", {{"Video"}, {"ScreenWidth=800"}}, {})));
-    EXPECT_FALSE(RulesReadAsThePlatform(Rewritten(file, "", {{"Video", "A"}, {"ScreenWidth=8OO"}}, {})));
-    SaveEvidence inPlace = Rewritten(file, "", read, {});
-    inPlace.rewritesWholeFile = false;
-    EXPECT_FALSE(RulesReadAsThePlatform(inPlace));
+    EXPECT_EQ(RulesReadAsThePlatform(GetParam().save), GetParam().kept);
 }
+INSTANTIATE_TEST_SUITE_P(SaveJudges, ReadAsThePlatform, ::testing::ValuesIn(kReadAsThePlatform), NamedRow());

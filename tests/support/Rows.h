@@ -2,11 +2,11 @@
 // named from its words, so that one runs alone (--gtest_filter='*/ItsName').
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cctype>
 #include <string>
 #include <string_view>
-
-namespace proof {
 
 // "saved, other bytes" gives "SavedOtherBytes".
 inline std::string RowName(std::string_view words)
@@ -24,4 +24,11 @@ inline std::string RowName(std::string_view words)
     return name;
 }
 
-} // namespace proof
+// The name generator of INSTANTIATE_TEST_SUITE_P for rows that hold their words in `name`.
+struct NamedRow {
+    template <class Row>
+    std::string operator()(const ::testing::TestParamInfo<Row>& info) const
+    {
+        return RowName(info.param.name);
+    }
+};
