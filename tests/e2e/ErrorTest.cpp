@@ -131,6 +131,7 @@ TEST(Errors, FullDiskIsReportedKeepsTheFileAndTheNextSaveWorksOnceThereIsRoom)
         Program program(game.exe);
         HWND form = program.Form();
         ASSERT_NE(form, nullptr);
+        filler.TopUp(); // the last run's program is gone by now
         const std::vector<HWND> radios = Radios(form);
         ASSERT_TRUE(Choose(radios[9]));
         ExpectFailedSave(program, form, game.settings);

@@ -327,10 +327,11 @@ void ExpectFailedSave(const Program& program, HWND form, const std::string& sett
     EXPECT_EQ(program.ExitCode(0), -1) << "the window stays open";
 }
 
-Filler::Filler(const std::string& folder) : path_(folder + "\\filler")
+namespace {
+
+void FillUp(const std::string& path, DWORD access, DWORD disposition)
 {
-    const UniqueFile fill =
-        Owned<UniqueFile>(CreateFileW(Wide(path_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    const UniqueFile fill = Owned<UniqueFile>(CreateFileW(Wide(path).c_str(), access, 0, nullptr, disposition, 0, nullptr));
     EXPECT_TRUE(fill);
     for (const DWORD block : {65536u, 4096u, 1u}) {
         const std::string bytes(block, 'x');
@@ -338,6 +339,18 @@ Filler::Filler(const std::string& folder) : path_(folder + "\\filler")
         while (::WriteFile(fill.Get(), bytes.data(), block, &put, nullptr) && put == block) {
         }
     }
+}
+
+} // namespace
+
+Filler::Filler(const std::string& folder) : path_(folder + "\\filler")
+{
+    FillUp(path_, GENERIC_WRITE, CREATE_ALWAYS);
+}
+
+void Filler::TopUp()
+{
+    FillUp(path_, FILE_APPEND_DATA, OPEN_EXISTING);
 }
 
 Filler::~Filler()

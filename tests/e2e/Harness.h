@@ -121,6 +121,9 @@ public:
     ~Filler();
     Filler(const Filler&) = delete;
     Filler& operator=(const Filler&) = delete;
+    // Takes whatever room came free since: a program that ended a moment ago may let go of the
+    // pages of its own file, on this disk, after its folder is gone.
+    void TopUp();
     void Remove();
 
 private:
