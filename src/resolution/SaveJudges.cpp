@@ -212,12 +212,31 @@ bool SectionEntriesKept(const std::vector<ProfileSection>& before, const std::ve
     return true;
 }
 
-// The raw lines of a file edited in place, read with one set of blanks, and a NUL read as a
-// character or as the end of its line. A header is a line that starts with '[', named up to its
-// first ']' as Windows reads it (or to the line's end).
+// A name against one spelled in ASCII letters, where letters fold by their capitals: `\u0131`
+// (dotless i) is `I` and `\u017F` (long s) is `S`; no other letter's capital is ASCII.
+bool SameByCapitals(std::string_view name, std::string_view ascii)
+{
+    std::string folded;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const std::string_view two = name.substr(i, 2);
+        const bool dotless = two == "\xC4\xB1", longS = two == "\xC5\xBF";
+        folded += dotless ? 'i' : longS ? 's' : name[i];
+        i += dotless || longS;
+    }
+    return SameProfileName(folded, ascii);
+}
+
+// The raw lines of a file edited in place, read with one set of blanks, a NUL read as a character
+// or as the end of its line, and names folded for ASCII letters alone or for every letter by its
+// capital; the keys written in the first Video section, or in the last. A header is a line that
+// starts with '[', named up to its first ']' as Windows reads it (or to the line's end). A line of
+// blanks alone is nothing to the reader.
 class RawReading {
 public:
-    RawReading(ProfileBlanks blanks, bool nulEndsLine) : blanks_(blanks), nulEndsLine_(nulEndsLine) {}
+    RawReading(ProfileBlanks blanks, bool nulEndsLine, bool foldsCapitals = false, bool lastVideo = false)
+        : blanks_(blanks), nulEndsLine_(nulEndsLine), foldsCapitals_(foldsCapitals), lastVideo_(lastVideo)
+    {
+    }
 
     // Whether the line is a header, and its name.
     bool IsHeader(std::string_view line, std::string_view& name) const
@@ -250,13 +269,33 @@ public:
         return same(all) || same(named);
     }
 
-    // The lines without the first line of each of the two keys in the first Video section.
+    // Whether the Video section written holds a line of the key with this value, as read.
+    bool VideoHolds(const Lines& lines, std::string_view key, std::string_view value) const
+    {
+        bool inSection = false;
+        std::string_view name;
+        for (auto at = lines.begin() + static_cast<std::ptrdiff_t>(WrittenFrom(lines)); at != lines.end(); ++at) {
+            const std::string& line = *at;
+            if (IsHeader(line, name)) {
+                if (inSection)
+                    return false;
+                inSection = IsVideo(name);
+            } else if (inSection && IsKeyLine(line, key) && ValueOf(line) == value) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The lines without those of blanks alone, and without the first line of each of the two keys
+    // in the Video section written.
     Lines FileWithoutTheVideoKeyLines(Lines lines) const
     {
+        std::erase_if(lines, [&](const std::string& line) { return ProfileTrimmed(line, blanks_).empty(); });
         std::size_t width = lines.size(), height = lines.size();
         bool inVideo = false;
         std::string_view name;
-        for (std::size_t i = 0; i < lines.size(); ++i) {
+        for (std::size_t i = WrittenFrom(lines); i < lines.size(); ++i) {
             if (IsHeader(lines[i], name)) {
                 if (inVideo)
                     break; // only the first Video is read
@@ -275,14 +314,46 @@ public:
     }
 
 private:
+    // Where to look for the Video section written: from the file's start, or its last Video.
+    std::size_t WrittenFrom(const Lines& lines) const
+    {
+        std::string_view name;
+        for (std::size_t i = lines.size(); lastVideo_ && i-- > 0;) {
+            if (IsHeader(lines[i], name) && IsVideo(name))
+                return i;
+        }
+        return 0;
+    }
+
+    bool SameName(std::string_view name, std::string_view ascii) const
+    {
+        return foldsCapitals_ ? SameByCapitals(name, ascii) : SameProfileName(name, ascii);
+    }
+    bool IsVideo(std::string_view name) const { return SameName(name, kVideoSection); }
+
     // A line of this key, as a platform that ends a line at a NUL may read it too.
     bool IsKeyLine(std::string_view line, std::string_view key) const
     {
-        return SameProfileName(ProfileTrimmed(UpToNul(line.substr(0, line.find('='))), blanks_), key);
+        return SameName(ProfileTrimmed(UpToNul(line.substr(0, line.find('='))), blanks_), key);
+    }
+
+    // A key line's value as the key reader gives it: trimmed, out of matching quotes.
+    std::string_view ValueOf(std::string_view line) const
+    {
+        line = nulEndsLine_ ? UpToNul(line) : line;
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos)
+            return {};
+        std::string_view value = ProfileTrimmed(line.substr(equals + 1), blanks_);
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+            value = value.substr(1, value.size() - 2);
+        return value;
     }
 
     ProfileBlanks blanks_;
     bool nulEndsLine_;
+    bool foldsCapitals_;
+    bool lastVideo_;
 };
 
 // Every line of the old file stands in the new one, in order, the two keys' lines aside as this
@@ -335,16 +406,26 @@ bool LinesKeptInPlace(const SaveEvidence& save, const Decoded& files)
     const Lines before = LinesOf(files.before.text), after = LinesOf(files.after.text);
     if (save.rewritesWholeFile)
         return LinesKeptUnderReading(before, after, RawReading(ProfileBlanks::Wine, false));
-    // Which blanks Windows trims beyond those recorded, and whether a NUL ends what it reads of a
-    // line, is not known: a reading counts where it finds the section names Windows' reader gave.
-    // Where Windows trims no more than a reading, that reading's key lines come no later than
-    // those Windows wrote, so a cut cannot take them alone.
-    for (const ProfileBlanks blanks : {ProfileBlanks::WindowsRecorded, ProfileBlanks::Wine}) {
-        for (const bool nulEndsLine : {false, true}) {
-            const RawReading reading(blanks, nulEndsLine);
-            if (reading.FindsTheSections(before, save.readBefore.sectionNames, files.before.ansi) &&
-                LinesKeptUnderReading(before, after, reading))
-                return true;
+    // Which blanks Windows trims beyond those recorded, whether a NUL ends what it reads of a line,
+    // whether letters beyond ASCII fold (`V\u0131deo` the first Video), and which of two Video
+    // sections a write changes, is not known: a reading counts where it finds the section names
+    // Windows' reader gave, and the new values in the Video it takes for the one written. Where
+    // Windows trims no more than a reading, that reading's key lines come no later than those
+    // Windows wrote, so a cut cannot take them alone.
+    for (const bool lastVideo : {false, true}) {
+        for (const bool foldsCapitals : {false, true}) {
+            if (foldsCapitals && files.before.ansi)
+                break; // no letter of a single-byte code page has an ASCII capital but ASCII letters
+            for (const ProfileBlanks blanks : {ProfileBlanks::WindowsRecorded, ProfileBlanks::Wine}) {
+                for (const bool nulEndsLine : {false, true}) {
+                    const RawReading reading(blanks, nulEndsLine, foldsCapitals, lastVideo);
+                    if (reading.FindsTheSections(before, save.readBefore.sectionNames, files.before.ansi) &&
+                        reading.VideoHolds(after, kWidthKey, save.widthRead) &&
+                        reading.VideoHolds(after, kHeightKey, save.heightRead) &&
+                        LinesKeptUnderReading(before, after, reading))
+                        return true;
+                }
+            }
         }
     }
     return false;

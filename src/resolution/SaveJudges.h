@@ -62,7 +62,9 @@ bool EntriesKeptThroughRewrites(const SaveEvidence& save);
 
 // On any platform, for a file the rules cannot read as the platform does or one edited in place:
 // every line of the old file stands, in its order, in the new one, but the first line of each of
-// the two keys in the first Video section, which the write may have changed.
+// the two keys in the first Video section, which the write may have changed, and lines of blanks
+// alone. In place, where Windows may write the last section of a name, or fold letters beyond
+// ASCII, that Video is one of those ways of reading the headers, and must hold the new values.
 bool LinesKeptInPlace(const SaveEvidence& save);
 
 // All the judges that apply.

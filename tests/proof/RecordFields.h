@@ -55,8 +55,8 @@ auto Fields(T& o)
 template <FieldsOf<WindowsReading> T>
 auto Fields(T& r)
 {
-    auto& [sections, width, height] = r;
-    return std::tie(sections, width, height);
+    auto& [sections, width, height, video] = r;
+    return std::tie(sections, width, height, video);
 }
 
 template <FieldsOf<WindowsObservation> T>

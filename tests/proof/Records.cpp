@@ -13,7 +13,7 @@ namespace proof {
 
 namespace {
 
-constexpr char kMagic[] = "tolvimar records 2\n";
+constexpr char kMagic[] = "tolvimar records 3\n";
 constexpr std::size_t kShared = 64; // texts this long or longer are kept once
 
 std::uint64_t Fingerprint(std::string_view text)

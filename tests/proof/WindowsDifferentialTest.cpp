@@ -86,6 +86,7 @@ Reading ReadByTheModel(const std::optional<std::string>& bytes, WindowsVariant v
     for (const std::string& name : reader.SectionNames(kPath))
         reading.sections.emplace_back(name, reader.SectionLines(name, kPath));
     reading.sections.emplace_back("", reader.SectionLines("", kPath));
+    reading.video = reader.SectionLines("Video", kPath);
     reading.width = reader.ReadString("Video", "ScreenWidth", "", kPath);
     reading.height = reader.ReadString("Video", "ScreenHeight", "", kPath);
     return reading;

@@ -39,6 +39,44 @@ std::vector<Text> Without(std::vector<Text> lost, const std::vector<Text>& own)
     return lost;
 }
 
+using Lines = std::vector<std::u16string>;
+
+// The lines of the writer's file that stood before its writes, by their place. The roomy writer's
+// lines new to the file are those the old file lacks between what the two begin and end alike
+// with; the cut writer's lines keep those marks as far as they begin as the roomy writer's do,
+// and past that, its lines less the new ones yet unmet. So a new line written after an old line
+// of the same text, and cut, is not taken for that old line gone.
+Lines TheOldLinesWritten(const Lines& had, const Lines& roomy, const Lines& writer)
+{
+    std::size_t begin = 0, end = 0;
+    while (begin < had.size() && begin < roomy.size() && had[begin] == roomy[begin])
+        ++begin;
+    while (end < had.size() - begin && end < roomy.size() - begin &&
+           had[had.size() - 1 - end] == roomy[roomy.size() - 1 - end])
+        ++end;
+    std::map<std::u16string, int> old;
+    for (std::size_t i = begin; i < had.size() - end; ++i)
+        ++old[had[i]];
+    std::vector<bool> isNew(roomy.size(), false);
+    for (std::size_t i = begin; i < roomy.size() - end; ++i)
+        isNew[i] = old[roomy[i]]-- <= 0;
+
+    Lines written, newRest;
+    std::size_t alike = 0;
+    while (alike < writer.size() && alike < roomy.size() && writer[alike] == roomy[alike]) {
+        if (!isNew[alike])
+            written.push_back(writer[alike]);
+        ++alike;
+    }
+    for (std::size_t i = alike; i < roomy.size(); ++i) {
+        if (isNew[i])
+            newRest.push_back(roomy[i]);
+    }
+    const Lines rest = Without(Lines(writer.begin() + static_cast<std::ptrdiff_t>(alike), writer.end()), newRest);
+    written.insert(written.end(), rest.begin(), rest.end());
+    return written;
+}
+
 struct Loss {
     std::string what;
     std::vector<std::u16string> lines;
@@ -107,6 +145,12 @@ std::string WhatItsReaderLost(const WindowsObservation& o)
         if (!lost.empty())
             return "entries of [" + name + "]: \"" + Shown(lost.front(), 120) + "\"";
     }
+    // [Video] as the program asks for it, by name: the list may not reach it.
+    const std::vector<std::string> lost = WithoutTheTwoReplaced(
+        Lacking(o.readBefore.video, o.readAfter.video),
+        [](const std::string& entry, std::u16string_view key) { return WindowsKeyIs(rules::Utf16(entry), key); });
+    if (!lost.empty())
+        return "entries of [Video], read by its name: \"" + Shown(lost.front(), 120) + "\"";
     return "";
 }
 
@@ -117,7 +161,7 @@ Loss WhatWindowsWriterLost(const WindowsObservation& o)
     Loss loss;
     const std::vector<std::u16string> had = WindowsLinesOf(o.before), roomy = WindowsLinesOf(o.roomyWriter);
     // What the writer wrote anew stands in for no line that was there before it.
-    const std::vector<std::u16string> written = Without(WindowsLinesOf(o.writer), Lacking(roomy, had));
+    const std::vector<std::u16string> written = TheOldLinesWritten(had, roomy, WindowsLinesOf(o.writer));
     loss.lines = Without(Lacking(had, written), TheWritesOwnLines(had, roomy));
     loss.what = WhatItsReaderLost(o);
     if (loss.what.empty() && !loss.lines.empty())

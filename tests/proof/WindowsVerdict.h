@@ -14,10 +14,13 @@ namespace proof {
 inline const std::string kWindowsPath = "C:\\Games\\Sun\\sun.ini";
 
 // What the model's reader reads of a file: each section it lists, in its order, with the entries
-// it gives by that name, then those it gives for the name ""; and the two keys of [Video].
+// it gives by that name, then those it gives for the name ""; the two keys of [Video]; and the
+// entries it gives for "Video", asked by name as the program asks (a header it lists with an empty
+// name hides the sections after it from the list, not from a reader that names them).
 struct WindowsReading {
     std::vector<std::pair<std::string, std::vector<std::string>>> sections;
     std::string width, height;
+    std::vector<std::string> video;
 };
 
 // Everything the verdict looks at, as it was observed.

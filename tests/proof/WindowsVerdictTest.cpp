@@ -16,6 +16,21 @@ namespace {
 
 using Observed = proof::WindowsObservation;
 
+// What the reader reads: the sections it lists and the two keys; [Video] by its name, as the first
+// section listed by that name gives it.
+proof::WindowsReading Read(std::vector<std::pair<std::string, std::vector<std::string>>> sections, std::string width,
+                           std::string height)
+{
+    proof::WindowsReading reading{std::move(sections), std::move(width), std::move(height), {}};
+    for (const auto& [name, entries] : reading.sections) {
+        if (rules::SameName<char>(name, "Video")) {
+            reading.video = entries;
+            break;
+        }
+    }
+    return reading;
+}
+
 // [Video] with both keys, a comment and a later section, saved at 1024x768.
 Observed Base()
 {
@@ -24,8 +39,8 @@ Observed Base()
     o.height = "768";
     o.before = "[Video]\r\nScreenWidth=800\r\nScreenHeight=600\r\n;note\r\n[Audio]\r\nVolume=3\r\n";
     o.writer = o.roomyWriter = o.program = "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n;note\r\n[Audio]\r\nVolume=3\r\n";
-    o.readBefore = {{{"Video", {"ScreenWidth=800", "ScreenHeight=600"}}, {"Audio", {"Volume=3"}}, {"", {}}}, "800", "600"};
-    o.readAfter = {{{"Video", {"ScreenWidth=1024", "ScreenHeight=768"}}, {"Audio", {"Volume=3"}}, {"", {}}}, "1024", "768"};
+    o.readBefore = Read({{"Video", {"ScreenWidth=800", "ScreenHeight=600"}}, {"Audio", {"Volume=3"}}, {"", {}}}, "800", "600");
+    o.readAfter = Read({{"Video", {"ScreenWidth=1024", "ScreenHeight=768"}}, {"Audio", {"Volume=3"}}, {"", {}}}, "1024", "768");
     return o;
 }
 
@@ -52,13 +67,38 @@ const std::vector<Row> kRows = {
     {"saved as the writer saves it", [](Observed&) {}, ""},
     {"saved, other bytes", [](Observed& o) { o.program = "[Video]\r\nScreenWidth = 1024\r\n"; },
      "saved, but not as the model's writer saves it"},
+    {"saved, where a cut took only new lines written after an old line like one of them",
+     [](Observed& o) {
+         // Written into the later [Video], as a writer that takes the last section of a name does;
+         // the reader reads the first, which holds the values already.
+         o.before = o.writer = o.program =
+             "[Video]\r\nScreenWidth = 1024\r\nScreenHeight = 768\r\n[Other]\r\nScreenWidth=1024\r\n[Video]\r\n";
+         o.roomyWriter = *o.before + "ScreenWidth=1024\r\nScreenHeight=768\r\n";
+         o.readBefore = o.readAfter = Read({{"Video", {"ScreenWidth=1024", "ScreenHeight=768"}},
+                                            {"Other", {"ScreenWidth=1024"}},
+                                            {"Video", {}},
+                                            {"", {}}},
+                                           "1024", "768");
+     },
+     ""},
+    {"saved, though an entry of [Video] the list does not reach was cut",
+     [](Observed& o) {
+         // A header the reader lists with an empty name ends its list; the program asks for [Video]
+         // by name all the same.
+         o.before = "[ ]\r\n[Video]\r\nScreenWidth=800\r\nScreenHeight=600\r\nMode=1\r\n";
+         o.roomyWriter = "[ ]\r\n[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\nMode=1\r\n";
+         o.writer = o.program = "[ ]\r\n[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n";
+         o.readBefore = {{{"", {}}}, "800", "600", {"ScreenWidth=800", "ScreenHeight=600", "Mode=1"}};
+         o.readAfter = {{{"", {}}}, "1024", "768", {"ScreenWidth=1024", "ScreenHeight=768"}};
+     },
+     lostSomething},
     {"refused where nothing was lost", refused, lostNothing},
     {"refused, a UTF-16 file of odd length, though nothing was lost",
      [](Observed& o) {
          o.before = "\xFF\xFE" + rules::Utf16Bytes(u"[Video]\r\nScreenWidth=800\r\n") + "x";
          o.writer = o.roomyWriter = "\xFF\xFE" + rules::Utf16Bytes(u"[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n") + "x";
-         o.readBefore = {{{"Video", {"ScreenWidth=800"}}, {"", {}}}, "800", ""};
-         o.readAfter = {{{"Video", {"ScreenWidth=1024", "ScreenHeight=768"}}, {"", {}}}, "1024", "768"};
+         o.readBefore = Read({{"Video", {"ScreenWidth=800"}}, {"", {}}}, "800", "");
+         o.readAfter = Read({{"Video", {"ScreenWidth=1024", "ScreenHeight=768"}}, {"", {}}}, "1024", "768");
          refused(o);
      },
      ""},
@@ -69,14 +109,14 @@ const std::vector<Row> kRows = {
     {"refused, a missing file left made",
      [](Observed& o) {
          o.before = std::nullopt;
-         o.readBefore = {{{"", {}}}, "", ""};
+         o.readBefore = Read({{"", {}}}, "", "");
          o.error = UnableToWrite(o.path);
      },
      "refused, but the file is not as it was"},
     {"missing, refused and still missing",
      [](Observed& o) {
          o.before = o.program = std::nullopt;
-         o.readBefore = {{{"", {}}}, "", ""};
+         o.readBefore = Read({{"", {}}}, "", "");
          o.writer = o.roomyWriter = "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n";
          o.readAfter.sections.erase(o.readAfter.sections.begin() + 1); // [Video] added
          o.error = UnableToWrite(o.path);
@@ -89,14 +129,14 @@ const std::vector<Row> kRows = {
      [](Observed& o) {
          cut(o, 42);
          o.program = o.writer;
-         o.readAfter = {{{"Video", {"ScreenWidth=1024", "ScreenHeight=76"}}, {"", {}}}, "1024", "76"};
+         o.readAfter = Read({{"Video", {"ScreenWidth=1024", "ScreenHeight=76"}}, {"", {}}}, "1024", "76");
      },
      lostSomething},
     {"a cut inside the new height, refused",
      [](Observed& o) {
          cut(o, 42);
          refused(o);
-         o.readAfter = {{{"Video", {"ScreenWidth=1024", "ScreenHeight=76"}}, {"", {}}}, "1024", "76"};
+         o.readAfter = Read({{"Video", {"ScreenWidth=1024", "ScreenHeight=76"}}, {"", {}}}, "1024", "76");
      },
      ""},
     {"the new height not read, all else kept", [](Observed& o) { o.readAfter.height = "600"; }, lostSomething},
@@ -121,8 +161,8 @@ const std::vector<Row> kRows = {
          o.before = "[Video]\r\nScreenWidth=1024\r\nScreenHeight=600\r\nScreenWidth=640\r\n";
          o.roomyWriter = "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\nScreenWidth=640\r\n";
          o.writer = o.program = "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n";
-         o.readBefore = {{{"Video", {"ScreenWidth=1024", "ScreenHeight=600", "ScreenWidth=640"}}, {"", {}}}, "1024", "600"};
-         o.readAfter = {{{"Video", {"ScreenWidth=1024", "ScreenHeight=768"}}, {"", {}}}, "1024", "768"};
+         o.readBefore = Read({{"Video", {"ScreenWidth=1024", "ScreenHeight=600", "ScreenWidth=640"}}, {"", {}}}, "1024", "600");
+         o.readAfter = Read({{"Video", {"ScreenWidth=1024", "ScreenHeight=768"}}, {"", {}}}, "1024", "768");
      },
      lostSomething},
     {"a later duplicate holding the new value, cut: the new line stands in for nothing",
@@ -130,8 +170,8 @@ const std::vector<Row> kRows = {
          o.before = "[Video]\r\nScreenWidth=800\r\nScreenHeight=600\r\nScreenWidth=1024\r\n";
          o.roomyWriter = "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\nScreenWidth=1024\r\n";
          o.writer = o.program = "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n";
-         o.readBefore = {{{"Video", {"ScreenWidth=800", "ScreenHeight=600", "ScreenWidth=1024"}}, {"", {}}}, "800", "600"};
-         o.readAfter = {{{"Video", {"ScreenWidth=1024", "ScreenHeight=768"}}, {"", {}}}, "1024", "768"};
+         o.readBefore = Read({{"Video", {"ScreenWidth=800", "ScreenHeight=600", "ScreenWidth=1024"}}, {"", {}}}, "800", "600");
+         o.readAfter = Read({{"Video", {"ScreenWidth=1024", "ScreenHeight=768"}}, {"", {}}}, "1024", "768");
      },
      lostSomething},
     {"a later section's key line, cut, where the reader sees the same",
@@ -139,24 +179,24 @@ const std::vector<Row> kRows = {
          o.before = "[Video]\r\nScreenWidth=1024\r\nScreenHeight=600\r\n[Video]\r\nScreenHeight=480\r\n";
          o.roomyWriter = "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n[Video]\r\nScreenHeight=480\r\n";
          o.writer = o.program = "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n[Video]\r\n";
-         o.readBefore = {{{"Video", {"ScreenWidth=1024", "ScreenHeight=600"}}, {"Video", {"ScreenWidth=1024", "ScreenHeight=600"}}, {"", {}}}, "1024", "600"};
-         o.readAfter = {{{"Video", {"ScreenWidth=1024", "ScreenHeight=768"}}, {"Video", {"ScreenWidth=1024", "ScreenHeight=768"}}, {"", {}}}, "1024", "768"};
+         o.readBefore = Read({{"Video", {"ScreenWidth=1024", "ScreenHeight=600"}}, {"Video", {"ScreenWidth=1024", "ScreenHeight=600"}}, {"", {}}}, "1024", "600");
+         o.readAfter = Read({{"Video", {"ScreenWidth=1024", "ScreenHeight=768"}}, {"Video", {"ScreenWidth=1024", "ScreenHeight=768"}}, {"", {}}}, "1024", "768");
      },
      lostSomething},
     {"a key line that a NUL ends, which the writer replaces as its own",
      [](Observed& o) {
          o.before = std::string("[Video]\r\nScreenWidth \0=800\r\n", 27);
          o.writer = o.roomyWriter = o.program = "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n";
-         o.readBefore = {{{"Video", {"ScreenWidth"}}, {"", {}}}, "", ""};
-         o.readAfter = {{{"Video", {"ScreenWidth=1024", "ScreenHeight=768"}}, {"", {}}}, "1024", "768"};
+         o.readBefore = Read({{"Video", {"ScreenWidth"}}, {"", {}}}, "", "");
+         o.readAfter = Read({{"Video", {"ScreenWidth=1024", "ScreenHeight=768"}}, {"", {}}}, "1024", "768");
      },
      ""},
     {"blanks round '=' kept by the write, refused",
      [](Observed& o) {
          o.before = "[Video]\r\n  ScreenWidth = 800\r\nScreenHeight =600\r\n";
          o.writer = o.roomyWriter = "[Video]\r\n  ScreenWidth = 1024\r\nScreenHeight =768\r\n";
-         o.readBefore = {{{"Video", {"  ScreenWidth = 800", "ScreenHeight =600"}}, {"", {}}}, "800", "600"};
-         o.readAfter = {{{"Video", {"  ScreenWidth = 1024", "ScreenHeight =768"}}, {"", {}}}, "1024", "768"};
+         o.readBefore = Read({{"Video", {"  ScreenWidth = 800", "ScreenHeight =600"}}, {"", {}}}, "800", "600");
+         o.readAfter = Read({{"Video", {"  ScreenWidth = 1024", "ScreenHeight =768"}}, {"", {}}}, "1024", "768");
          refused(o);
      },
      lostNothing},
@@ -165,7 +205,7 @@ const std::vector<Row> kRows = {
          o.before = std::string("\xFF\xFE[\0V\0]\0\r\0\n\0x\0=\0" "1\0\r\0\n\0", 22);
          o.writer = o.program = std::string("\xFF\xFE[\0V\0]\0\r\0\n\0", 12);
          o.roomyWriter = o.before;
-         o.readBefore = o.readAfter = {{{"", {}}}, "1024", "768"};
+         o.readBefore = o.readAfter = Read({{"", {}}}, "1024", "768");
      },
      lostSomething},
 

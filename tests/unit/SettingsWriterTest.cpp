@@ -5,10 +5,12 @@
 #include "WindowsProfile.h"
 #include "SaveCall.h"
 #include "SysUtils.h"
+#include "TextRules.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <new>
@@ -324,7 +326,12 @@ struct Shape {
     const char* name; // letters and digits, to name the test
     std::string bytes;
     Roads roads = Roads::Both;
+    // The Windows variants whose writer alone loses something of this shape: there the save is
+    // refused with every byte kept.
+    bool (*lossIn)(const WindowsVariant&) = [](const WindowsVariant&) { return false; };
 };
+
+bool DropsLooseLines(const WindowsVariant& v) { return v.looseLines == WindowsLooseLines::DroppedFromTheSectionWritten; }
 
 void PrintTo(const Shape& shape, std::ostream* out) { *out << shape.name; }
 
@@ -341,10 +348,14 @@ const Shape kShapes[] = {
     // Windows reads big-endian UTF-16 as ANSI.
     {"Utf16Be", Bytes("\xFE\xFF\0[\0V\0i\0d\0e\0o\0]\0\r\0\n\0X\0=\x01\x6B\0\r\0\n"), Roads::WineOnly},
     {"NulInsideAValue", Bytes("[Video]\r\nScreenWidth=800\r\nName=ab\0cd\r\n[Audio]\r\nVolume=1\r\n")},
-    {"LineHoldingOnlyANul", Bytes("[Video]\r\nScreenWidth=800\r\n\0\r\n[Audio]\r\nVolume=1\r\n")},
+    {"LineHoldingOnlyANul", Bytes("[Video]\r\nScreenWidth=800\r\n\0\r\n[Audio]\r\nVolume=1\r\n"), Roads::Both,
+     DropsLooseLines},
     {"SectionWithoutAName", "[Options]\r\nGameSpeed=2\r\n[]\r\nOrphan=1\r\n[Video]\r\nScreenWidth=800\r\n"},
-    {"TwoVideoSections", "[Video]\r\nScreenWidth=800\r\n[Audio]\r\nVolume=1\r\n[video]\r\nScreenWidth=640\r\n"},
-    {"CommentsAndLinesWithoutEquals", "; comment\r\nno section\r\n[Video]\r\n;ScreenWidth=1\r\nFlag\r\n"},
+    // Where the write goes to the later one, the readers read the old value.
+    {"TwoVideoSections", "[Video]\r\nScreenWidth=800\r\n[Audio]\r\nVolume=1\r\n[video]\r\nScreenWidth=640\r\n",
+     Roads::Both, [](const WindowsVariant& v) { return v.writtenSection == WindowsWrittenSection::Last; }},
+    {"CommentsAndLinesWithoutEquals", "; comment\r\nno section\r\n[Video]\r\n;ScreenWidth=1\r\nFlag\r\n", Roads::Both,
+     [](const WindowsVariant& v) { return DropsLooseLines(v) && v.bareKey == WindowsBareKey::NotAKey; }},
     {"KeysWithEmptyNames", "[Video]\r\n=a\r\n=b\r\nScreenWidth=800\r\n"},
     {"Latin1NameInAFileWithAUtf8Mark",
      "\xEF\xBB\xBF[MultiPlayer]\r\nHandle=Ren\xE9\x92s \xED\xA0\x80\xF4\x90\x80\x80\r\n[Video]\r\nScreenWidth=800\r\n"},
@@ -361,6 +372,30 @@ const Shape kShapes[] = {
     {"QuotedValues", "[Video]\r\nScreenWidth=\"800\"\r\nName=\"S\"\r\n", Roads::WindowsOnly},
     {"CommentAfterTheLastKey", "[Video]\r\nScreenWidth=800\r\n; the end\r\n[Audio]\r\nV=1\r\n", Roads::WindowsOnly},
     {"NoLineEndAtTheEnd", "[Video]\r\nScreenWidth = 800", Roads::WindowsOnly},
+    // A blank line in [Video] is nothing the readers read, whether the write keeps it or not.
+    {"BlankLinesInVideo", "[Video]\r\n\r\nScreenWidth=800\r\n \t\r\n\r\nAllow=yes\r\n[Audio]\r\nV=1\r\n",
+     Roads::WindowsOnly},
+    // Where form feed and 0x1A are not blanks, the reader gives the line in [Video] as an entry,
+    // which a writer that drops lines without '=' loses; where they are, it is a blank line.
+    {"LineOfFormFeedAndEndOfFileMarksInVideo", "[ \t]\r\n[Video]\r\n\v\f\x1A\r\nScreenWidth=800\r\n", Roads::WindowsOnly,
+     [](const WindowsVariant& v) { return DropsLooseLines(v) && v.blanks == WindowsBlanks::SpaceTabVt; }},
+    // Letters whose capital is ASCII: where Windows folds them, `V\u0131deo` is the first Video.
+    {"VideoSpelledWithADotlessI",
+     Bytes("\xFF\xFE[\0V\0\x31\x01" "d\0e\0o\0]\0\r\0\n\0X\0=\0\x31\0\r\0\n\0"
+           "[\0V\0i\0d\0e\0o\0]\0\r\0\n\0S\0c\0r\0e\0e\0n\0W\0i\0d\0t\0h\0=\0\x38\0\x30\0\x30\0\r\0\n\0"),
+     Roads::WindowsOnly, // written to the later one, the values are not read
+     [](const WindowsVariant& v) {
+         return v.folding == WindowsFolding::Capitals && v.writtenSection == WindowsWrittenSection::Last;
+     }},
+    // An odd last byte that is text: where Windows drops it, a line is lost.
+    {"Utf16OfAnOddNumberOfBytesEndingInText",
+     Bytes("\xFF\xFE[\0V\0i\0d\0e\0o\0]\0\r\0\n\0X\0=\0\x31\0\r\0\n\0x"), Roads::WindowsOnly,
+     [](const WindowsVariant& v) {
+         return v.oddByte == WindowsOddByte::Dropped ||
+                (v.oddByte == WindowsOddByte::ReadAsAUnit && DropsLooseLines(v) && v.bareKey == WindowsBareKey::NotAKey);
+     }},
+    {"Utf16OfAnOddNumberOfBytesEndingInALineEnd",
+     Bytes("\xFF\xFE[\0V\0i\0d\0e\0o\0]\0\r\0\n\0X\0=\0\x31\0\r\0\n"), Roads::WindowsOnly},
     {"LaterDuplicateOfEachKey",
      "[Video]\r\nScreenWidth=800\r\nScreenHeight=600\r\nScreenWidth=1600\r\nScreenHeight=1024\r\n",
      Roads::WindowsOnly},
@@ -441,7 +476,8 @@ TEST_P(WriteScreenSizeShapesRewritten, ReSavesOfOneValueOrBothAreSavedAsTheProfi
 
 INSTANTIATE_TEST_SUITE_P(, WriteScreenSizeShapesRewritten, testing::ValuesIn(ShapesOn(Roads::WineOnly)), ShapeName);
 
-// No save of any shape is refused, the hand-edited ones included.
+// No save of any shape is refused, the hand-edited ones included, but where Windows' writer
+// itself loses something.
 TEST_P(WriteScreenSizeShapesInPlace, IsSavedAsWindowsSavesItInEveryVariant)
 {
     const std::string& bytes = GetParam().bytes;
@@ -450,8 +486,9 @@ TEST_P(WriteScreenSizeShapesInPlace, IsSavedAsWindowsSavesItInEveryVariant)
         MemoryFiles files;
         files.files[kPath] = bytes;
         WindowsProfile profile(files, variant);
-        EXPECT_EQ(Save(files, profile), std::nullopt);
-        EXPECT_EQ(files.files[kPath], SavedByWindowsAlone(bytes, variant));
+        const bool loss = GetParam().lossIn(variant);
+        EXPECT_EQ(Save(files, profile), loss ? std::optional(kFailure) : std::nullopt);
+        EXPECT_EQ(files.files[kPath], loss ? bytes : SavedByWindowsAlone(bytes, variant));
     }
 }
 
@@ -476,3 +513,125 @@ TEST_P(WriteScreenSizeShapesInPlace, ACutIsRefusedWithEveryByteKeptInEveryVarian
 }
 
 INSTANTIATE_TEST_SUITE_P(, WriteScreenSizeShapesInPlace, testing::ValuesIn(ShapesOn(Roads::WindowsOnly)), ShapeName);
+
+// The values already set in the first [Video]: where the write goes to the later one, it changes
+// a line there that no reader reads, its own, and loses nothing.
+TEST(WriteScreenSize, AReSaveWrittenToTheLaterOfTwoVideoSectionsIsSavedInEveryVariant)
+{
+    const std::string bytes = "[Video]\r\nScreenWidth=1600\r\nScreenHeight=1024\r\n[video]\r\nScreenWidth = 640\r\nX=1\r\n";
+    for (const WindowsVariant& variant : AllWindowsVariants()) {
+        SCOPED_TRACE(variant.Name());
+        MemoryFiles files;
+        files.files[kPath] = bytes;
+        WindowsProfile profile(files, variant);
+        EXPECT_EQ(Save(files, profile), std::nullopt);
+        EXPECT_EQ(files.files[kPath], SavedByWindowsAlone(bytes, variant));
+    }
+}
+
+// Where Windows folds `\u0131` to `I`, the writes go to `[V\u0131deo]`, and a full disk can cut the
+// last line of the `[Video]` after it, a line the writes never touched; where it folds ASCII
+// letters alone, the cut falls into a new value. Either way a line is lost: refused, every byte
+// kept.
+TEST(WriteScreenSize, ACutIntoAVideoSectionTheWritesMayNotHaveReachedIsRefusedInEveryVariant)
+{
+    const std::string bytes = "\xFF\xFE" + rules::Utf16Bytes(u"[V\u0131deo]\r\nX=1\r\n[Video]\r\nScreenWidth=800\r\n"
+                                                           u"ScreenHeight=600\r\n");
+    for (const WindowsVariant& variant : AllWindowsVariants()) {
+        SCOPED_TRACE(variant.Name());
+        const std::size_t whole = SavedByWindowsAlone(bytes, variant).size();
+        for (const std::size_t tail : {8u, 36u}) { // the last two characters and the line end; the whole line
+            MemoryFiles files;
+            files.files[kPath] = bytes;
+            WindowsProfile cutting(files, variant);
+            cutting.CutWritesAt(whole - tail);
+            EXPECT_EQ(Save(files, cutting), kFailure) << "cut " << tail << " bytes short";
+            EXPECT_EQ(files.files[kPath], bytes) << "cut " << tail << " bytes short";
+        }
+    }
+}
+
+// Windows' profile functions as the model has them, but for the open points the model takes one
+// way that no save can meet: each name the save gives its readers and writer is noted, and a
+// section's entries may be cut where Microsoft's page says a section ends (32,767 characters).
+class NotingWindows final : public WindowsProfile {
+public:
+    using WindowsProfile::WindowsProfile;
+    std::vector<std::string> given;
+    std::optional<std::size_t> sectionLimit;
+
+    bool WriteString(const std::string& section, const std::string& key, const std::string& value,
+                     const std::string& fileName) override
+    {
+        given.insert(given.end(), {section, key});
+        return WindowsProfile::WriteString(section, key, value, fileName);
+    }
+    std::string ReadString(const std::string& section, const std::string& key, const std::string& fallback,
+                           const std::string& fileName) override
+    {
+        given.insert(given.end(), {section, key});
+        return WindowsProfile::ReadString(section, key, fallback, fileName);
+    }
+    std::vector<std::string> SectionLines(const std::string& section, const std::string& fileName) override
+    {
+        given.push_back(section);
+        std::vector<std::string> entries = WindowsProfile::SectionLines(section, fileName);
+        std::size_t room = sectionLimit.value_or(SIZE_MAX);
+        for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
+            if (entry->size() + 1 > room) { // each entry and its NUL, as the buffer holds them
+                entry->resize(room);
+                entries.erase(entry + (room > 0), entries.end());
+                break;
+            }
+            room -= entry->size() + 1;
+        }
+        return entries;
+    }
+};
+
+// Whether Windows trims spaces round a key given to a reader is open; the save gives every name
+// without them, so it cannot meet that point.
+TEST(WriteScreenSize, GivesEveryNameWithoutSpacesRoundIt)
+{
+    MemoryFiles files;
+    files.files[kPath] = kPlayersFile;
+    NotingWindows profile(files);
+    EXPECT_EQ(Save(files, profile), std::nullopt);
+    ASSERT_FALSE(profile.given.empty());
+    for (const std::string& name : profile.given)
+        EXPECT_TRUE(!name.empty() && name.front() != ' ' && name.back() != ' ') << "\"" << name << "\"";
+}
+
+// Whether Windows gives more of a section than 32,767 characters is open. The save reads every line
+// from the file's bytes, and the section's entries only to find one lost: a reader that gives
+// fewer can hide no loss, and at most makes a good save refused. A [Video] of 40,000 characters,
+// saved with room and cut short, in every variant, with the reader limited and not.
+TEST(WriteScreenSize, ASectionLongerThanTheReaderGivesHidesNoLoss)
+{
+    std::string video = "[Video]\r\nScreenWidth=800\r\nScreenHeight=600\r\n";
+    for (int i = 0; video.size() < 40000; ++i)
+        video += "Key" + std::to_string(i) + "=" + std::string(30, 'v') + "\r\n";
+    const std::string bytes = video + "Last=1\r\n";
+    for (const WindowsVariant& variant : AllWindowsVariants()) {
+        SCOPED_TRACE(variant.Name());
+        for (const std::optional<std::size_t> limit : {std::optional<std::size_t>(), std::optional<std::size_t>(32767)}) {
+            for (const bool cut : {false, true}) {
+                MemoryFiles files;
+                files.files[kPath] = bytes;
+                NotingWindows profile(files, variant);
+                profile.sectionLimit = limit;
+                const std::string alone = SavedByWindowsAlone(bytes, variant);
+                if (cut)
+                    profile.CutWritesAt(alone.size() - 5); // into "Last=1", the last line
+                const std::optional<std::string> error = Save(files, profile);
+                if (cut || error) {
+                    EXPECT_EQ(error, kFailure) << (limit ? "limited" : "whole") << (cut ? ", cut" : "");
+                    EXPECT_EQ(files.files[kPath], bytes) << (limit ? "limited" : "whole") << (cut ? ", cut" : "");
+                } else {
+                    EXPECT_EQ(files.files[kPath], alone) << (limit ? "limited" : "whole");
+                }
+                EXPECT_TRUE(limit || cut || !error) << "a good save refused with the whole section read";
+            }
+        }
+    }
+}

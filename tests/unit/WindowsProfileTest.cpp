@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -376,7 +378,8 @@ std::vector<Row> Rows()
          [](const WindowsVariant& v) {
              if (v.bareKey == WindowsBareKey::NotAKey)
                  return Expected{{"ScreenWidth|X=1", "-", "1"},
-                                 "[Video]\r\nScreenWidth\r\nX=1\r\nScreenWidth=1024\r\n"};
+                                 v.looseLines == WindowsLooseLines::Kept ? "[Video]\r\nScreenWidth\r\nX=1\r\nScreenWidth=1024\r\n"
+                                                                         : "[Video]\r\nX=1\r\nScreenWidth=1024\r\n"};
              return Expected{{"ScreenWidth|X=1", "", "1"}, "[Video]\r\nScreenWidth=1024\r\nX=1\r\n"};
          }},
         {"NulInALine",
@@ -388,6 +391,69 @@ std::vector<Row> Rows()
              return Expected{{kept ? "Name=ab|cd|ScreenWidth=800" : "Name=ab|ScreenWidth=800", kept ? "ab\0cd"s : "ab",
                               "1"},
                              "[Video]\r\nName=ab\0cd\r\nScreenWidth=1024\r\n"s};
+         }},
+        {"NamesWithLettersWhoseCapitalIsAscii",
+         "open: how letters beyond ASCII fold; ASCII letters' folding is recorded (Casing_Tests.cs:19, :39)",
+         "\xFF\xFE" + Utf16Le(u"[V\u0131deo]\r\n\u017FcreenWidth=800\r\n[Video]\r\nScreenWidth=640\r\n"),
+         {Read("Video", "ScreenWidth"), Write("VIDEO", "SCREENWIDTH", "1024")},
+         [](const WindowsVariant& v) {
+             if (v.folding == WindowsFolding::Ascii || v.writtenSection == WindowsWrittenSection::Last)
+                 return Expected{{v.folding == WindowsFolding::Ascii ? "640" : "800", "1"},
+                                 "\xFF\xFE" + Utf16Le(u"[V\u0131deo]\r\n\u017FcreenWidth=800\r\n[Video]\r\nScreenWidth=1024\r\n")};
+             return Expected{{"800", "1"},
+                             "\xFF\xFE" + Utf16Le(u"[V\u0131deo]\r\n\u017FcreenWidth=1024\r\n[Video]\r\nScreenWidth=640\r\n")};
+         }},
+        {"WriteWhereTwoSectionsShareAName",
+         "open: which of two sections of a name a write changes; the readers read the first (Reading_Tests.cs:192)",
+         "[Video]\r\nX=1\r\n[video]\r\nY=2\r\n",
+         {Write("Video", "ScreenWidth", "1024"), Read("Video", "ScreenWidth")},
+         [](const WindowsVariant& v) {
+             if (v.writtenSection == WindowsWrittenSection::First)
+                 return Expected{{"1", "1024"}, "[Video]\r\nX=1\r\nScreenWidth=1024\r\n[video]\r\nY=2\r\n"};
+             return Expected{{"1", "-"}, "[Video]\r\nX=1\r\n[video]\r\nY=2\r\nScreenWidth=1024\r\n"};
+         }},
+        {"BlankAndLooseLinesOfTheSectionWritten",
+         "open: whether a write keeps blank lines and lines without '=' in its section; before the first header "
+         "they stay (Semicolon_Tests.cs:216)",
+         "Loose\r\n\r\n[Video]\r\n\r\nFlag\r\nScreenWidth=800\r\n \t\r\n;c\r\n[Audio]\r\n\r\nLoose\r\n",
+         {Write("Video", "ScreenWidth", "1024")},
+         [](const WindowsVariant& v) {
+             const bool kept = v.looseLines == WindowsLooseLines::Kept;
+             const std::string flag = v.bareKey == WindowsBareKey::IsTheKey ? "Flag\r\n" : "";
+             return Expected{{"1"}, kept ? "Loose\r\n\r\n[Video]\r\n\r\nFlag\r\nScreenWidth=1024\r\n \t\r\n;c\r\n[Audio]\r\n\r\nLoose\r\n"
+                                         : "Loose\r\n\r\n[Video]\r\n" + flag +
+                                               "ScreenWidth=1024\r\n;c\r\n[Audio]\r\n\r\nLoose\r\n"};
+         }},
+        {"QuotesInSectionEntries",
+         "open: whether GetPrivateProfileSection's entries keep a value's quotes; GetPrivateProfileString drops "
+         "them (Quotes_Tests.cs:16)",
+         "[Video]\r\nName=\"S\"\r\nOther='x\"\r\n",
+         {Lines("Video"), Read("Video", "Name")},
+         [](const WindowsVariant& v) {
+             const bool unquoted = v.entryQuotes == WindowsEntryQuotes::Dropped && v.entries != WindowsEntries::AsTheLineStands;
+             return Expected{{unquoted ? "Name=S|Other='x\"" : "Name=\"S\"|Other='x\"", "S"}, "[Video]\r\nName=\"S\"\r\nOther='x\"\r\n"};
+         }},
+        {"OddLastByteOfAUtf16File",
+         "open: a UTF-16 file's odd last byte; UTF16LE_Tests.cs:36 records the file read and written as UTF-16",
+         "\xFF\xFE" + Utf16Le(u"[Video]\r\nX=1\r\n") + "x",
+         {Lines("Video"), Write("Video", "ScreenWidth", "1024")},
+         [](const WindowsVariant& v) {
+             const std::string file = "\xFF\xFE" + Utf16Le(u"[Video]\r\nX=1\r\nScreenWidth=1024\r\n");
+             switch (v.oddByte) {
+             case WindowsOddByte::KeptUnread:
+                 return Expected{{"X=1", "1"}, file + "x"};
+             case WindowsOddByte::Dropped:
+                 return Expected{{"X=1", "1"}, file};
+             case WindowsOddByte::ReadAsAUnit:
+                 break;
+             }
+             // `x` read as a line of the section: a key the new one follows, or a loose line.
+             return Expected{{"X=1|x", "1"},
+                             "\xFF\xFE" + Utf16Le(v.bareKey == WindowsBareKey::IsTheKey
+                                                      ? u"[Video]\r\nX=1\r\nx\r\nScreenWidth=1024\r\n"
+                                                  : v.looseLines == WindowsLooseLines::Kept
+                                                      ? u"[Video]\r\nX=1\r\nScreenWidth=1024\r\nx"
+                                                      : u"[Video]\r\nX=1\r\nScreenWidth=1024\r\n")};
          }},
     };
 }
@@ -462,13 +528,72 @@ TEST(WindowsProfile, AFullDiskKeepsTheFirstBytesAndReportsSuccess)
     EXPECT_EQ(files.files[kPath], "[A]\r\na=9\r\nb\r\n[B]\r\ne=5\r\n");
 }
 
+// Which ANSI code page Windows reads a file in is open; the model takes Latin-1. A single-byte
+// code page maps each byte to one character and back (1252 as Latin-1), ASCII to itself, and has
+// no letter whose capital is ASCII: so a write leaves every byte but the key's line as it was,
+// and the save's check, which takes such a file byte by byte and compares the readers' answers in
+// their ASCII shape, sees the same whichever it is. (A double-byte code page is not modelled.)
+TEST(WindowsProfile, ASingleByteCodePageKeepsEveryByteThroughAWrite)
+{
+    std::string high;
+    for (int b = 0x80; b <= 0xFF; ++b)
+        high += static_cast<char>(b);
+    EXPECT_EQ(rules::Cp1252Bytes(rules::Cp1252Units(high)), high);
+    EXPECT_EQ(rules::Latin1Bytes(rules::Latin1Units(high)), high);
+    const std::string file = "; " + high + "\r\n[" + high + "]\r\n" + high + "=" + high + "\r\n[Video]\r\nName=" + high +
+                             "\r\nScreenWidth=800\r\n";
+    for (const WindowsVariant& variant : AllWindowsVariants()) {
+        MemoryFiles files;
+        files.files[kPath] = file;
+        WindowsProfile profile(files, variant);
+        EXPECT_TRUE(profile.WriteString("Video", "ScreenWidth", "1024", kPath));
+        EXPECT_EQ(files.files[kPath], file.substr(0, file.size() - 5) + "1024\r\n") << variant.Name();
+    }
+}
+
 TEST(WindowsProfile, EveryVariantHasANameOfItsOwn)
 {
     std::set<std::string> names;
-    for (const WindowsVariant& variant : AllWindowsVariants())
+    for (const WindowsVariant& variant : AllWindowsVariants()) {
+        EXPECT_EQ(variant.Name().find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_"),
+                  std::string::npos);
         names.insert(variant.Name());
+    }
     EXPECT_EQ(names.size(), AllWindowsVariants().size());
-    EXPECT_EQ(names.size(), 2u * 3 * 2 * 2 * 2 * 2 * 2);
+}
+
+// The first seven points crossed in full, first and under the names records keep; then every pair of
+// choices of any two points meets in some variant, and each variant beyond the 192 is needed for a
+// pair, so none can go without leaving one unmet.
+TEST(WindowsProfile, EveryPairOfChoicesMeetsInSomeVariant)
+{
+    const std::vector<WindowsVariant>& all = AllWindowsVariants();
+    ASSERT_GT(all.size(), 192u);
+    std::set<std::string> full;
+    for (std::size_t i = 0; i < 192; ++i) {
+        const WindowsVariant& v = all[i];
+        EXPECT_TRUE(v.Name().ends_with(v.nul == WindowsNul::Kept ? "_NulKept" : "_NulEndsLine")) << v.Name();
+        for (int point = 7; point < WindowsVariant::kPoints; ++point)
+            EXPECT_EQ(v.Choice(point), 0) << v.Name();
+        full.insert(v.Name());
+    }
+    EXPECT_EQ(full.size(), 192u);
+    EXPECT_EQ(all.front().Name(), "WholeLine_Trimmed_EndKept_SameUntouched_BlanksSpTabVt_BareNotKey_NulKept");
+
+    const auto unmet = [](const std::vector<std::array<int, 4>>& pairs) {
+        std::string shown;
+        for (const auto& [p, a, q, b] : pairs)
+            shown += " point " + std::to_string(p) + "=" + std::to_string(a) + " with " + std::to_string(q) + "=" +
+                     std::to_string(b) + ";";
+        return shown;
+    };
+    EXPECT_EQ(unmet(windows_variants::PairsLacking(all)), "");
+    for (std::size_t i = 192; i < all.size(); ++i) {
+        std::vector<WindowsVariant> without = all;
+        without.erase(without.begin() + static_cast<std::ptrdiff_t>(i));
+        EXPECT_NE(unmet(windows_variants::PairsLacking(without)), "") << all[i].Name() << " meets no pair alone";
+    }
+    std::cout << all.size() << " variants: 192 crossed in full and " << all.size() - 192 << " for the pairs\n";
 }
 
 } // namespace
