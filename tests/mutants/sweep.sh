@@ -19,7 +19,7 @@ if [ "${1:-}" = --sample ]; then
   sample=${2:?"--sample takes a count"}
   [[ $sample =~ ^[0-9]+$ ]] || { echo "mechanical: --sample takes a count" >&2; exit 2; }
 fi
-judge_seconds=120 # a fault that loops for ever is stopped, and counted killed
+judge_seconds=30 # a fault that loops for ever is stopped, and counted killed (all the records take a few seconds)
 equivalent=$root/tests/mutants/equivalent.txt
 result=$root/tests/mutants/mechanical-result.txt
 work=$build/mutant/mechanical
@@ -83,7 +83,7 @@ while IFS=$'\t' read -r number id file before after what; do
   [ "$broken" -eq 0 ] || by=crash
   if [ -z "$by" ]; then
     rc=0
-    timeout --kill-after=5 300 "$build/tests/mutants/unit_tests_mutant" --gtest_brief=1 \
+    timeout --kill-after=5 60 "$build/tests/mutants/unit_tests_mutant" --gtest_brief=1 \
       --gtest_filter='-*Differential*' >>"$log" 2>&1 || rc=$?
     [ $rc -eq 0 ] || by=rows
   fi
