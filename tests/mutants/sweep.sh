@@ -9,10 +9,49 @@
 #   bash tests/mutants/sweep.sh               every fault; writes tests/mutants/mechanical-result.txt
 #   bash tests/mutants/sweep.sh --sample N    N faults chosen by the run's seed (TOLVIMAR_COMMIT_SEED,
 #                                             else the commit), one at least in each file of src/resolution
+#   bash tests/mutants/sweep.sh --settle      the last whole sweep's survivors held again against
+#                                             the equivalents file
 # Ends with "mechanical faults: K killed, E equivalent (listed), S alive of N"; fails on a fault
 # alive and not listed. Needs what run.sh needs, and Debian's python3-clang-14.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+equivalent=$root/tests/mutants/equivalent.txt
+result=$root/tests/mutants/mechanical-result.txt
+
+# The faults that lived, held again against the equivalents file, and the result's last line
+# counted anew: run alone (--settle) once a survivor has been read and listed.
+settle() { # RESULT
+  python3 - "$1" "$equivalent" <<'EOF'
+import sys
+result, equivalent = sys.argv[1], sys.argv[2]
+listed = set()
+for line in open(equivalent, encoding='utf-8'):
+    f = line.rstrip('\n').split('\t')
+    if not line.startswith('#') and len(f) >= 4 and f[3]:
+        listed.add((f[0], f[1], f[2]))
+rows, counts = [], {'killed': 0, 'equivalent': 0, 'alive': 0}
+for line in open(result, encoding='utf-8'):
+    f = line.rstrip('\n').split('\t')
+    if line.startswith('#') or line.startswith('mechanical faults:') or len(f) < 5:
+        continue
+    if not f[0].startswith('killed'):
+        f[0] = 'equivalent (listed)' if (f[1].split(':')[0].split('/')[-1], f[3], f[4]) in listed else 'ALIVE'
+    counts['killed' if f[0].startswith('killed') else 'equivalent' if f[0].startswith('equivalent') else 'alive'] += 1
+    rows.append('\t'.join(f))
+summary = 'mechanical faults: %d killed, %d equivalent (listed), %d alive of %d' % (
+    counts['killed'], counts['equivalent'], counts['alive'], len(rows))
+with open(result, 'w', encoding='utf-8') as out:
+    out.write('# The last whole sweep (tests/mutants/sweep.sh): each fault, what became of it, the line it changed.\n')
+    out.write(''.join(r + '\n' for r in sorted(rows)))
+    out.write(summary + '\n')
+print(summary)
+sys.exit(1 if counts['alive'] else 0)
+EOF
+}
+if [ "${1:-}" = --settle ]; then
+  settle "$result"
+  exit
+fi
 . "$root/tests/mutants/judging.sh"
 sample=
 if [ "${1:-}" = --sample ]; then
@@ -20,8 +59,6 @@ if [ "${1:-}" = --sample ]; then
   [[ $sample =~ ^[0-9]+$ ]] || { echo "mechanical: --sample takes a count" >&2; exit 2; }
 fi
 judge_seconds=30 # a fault that loops for ever is stopped, and counted killed (all the records take a few seconds)
-equivalent=$root/tests/mutants/equivalent.txt
-result=$root/tests/mutants/mechanical-result.txt
 work=$build/mutant/mechanical
 mkdir -p "$work"
 started=$SECONDS
