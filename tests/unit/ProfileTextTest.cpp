@@ -84,6 +84,8 @@ TEST(ProfileText, DecodesUtf8AsThePlatformDoes)
         {"an overlong three-byte form", "\xE0\x80\x80", bad + bad},
         {"an overlong four-byte form", "\xF0\x80\x80\x80", bad + bad + bad},
         {"a surrogate", "\xED\xA0\x80", bad + bad},
+        {"the last surrogate", "\xED\xBF\xBF", bad + bad},
+        {"two-byte letters whose bits begin as a surrogate's do", "\xCD\xB0\xCD\xBF", "\xCD\xB0\xCD\xBF"},
         {"above U+10FFFF", "\xF4\x90\x80\x80", bad + bad + bad},
         {"cut off by the end of the file", "x\xE4\xB8", "x" + bad},
         {"cut off, taking the rest of the file", "x\xE4" "A", "x" + bad},
