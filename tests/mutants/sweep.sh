@@ -11,6 +11,8 @@
 #                                             else the commit), one at least in each file of src/resolution
 #   bash tests/mutants/sweep.sh --settle      the last whole sweep's survivors held again against
 #                                             the equivalents file
+#   bash tests/mutants/sweep.sh --again       the last whole sweep's survivors judged again (after a
+#                                             row or a shape was added to kill them)
 # Ends with "mechanical faults: K killed, E equivalent (listed), S alive of N"; fails on a fault
 # alive and not listed. Needs what run.sh needs, and Debian's python3-clang-14.
 set -euo pipefail
@@ -53,10 +55,13 @@ if [ "${1:-}" = --settle ]; then
   exit
 fi
 . "$root/tests/mutants/judging.sh"
-sample=
+sample= again=
 if [ "${1:-}" = --sample ]; then
   sample=${2:?"--sample takes a count"}
   [[ $sample =~ ^[0-9]+$ ]] || { echo "mechanical: --sample takes a count" >&2; exit 2; }
+elif [ "${1:-}" = --again ]; then
+  [ -f "$result" ] || { echo "mechanical: no sweep to take again: $result" >&2; exit 2; }
+  again=1
 fi
 judge_seconds=30 # a fault that loops for ever is stopped, and counted killed (all the records take a few seconds)
 work=$build/mutant/mechanical
@@ -68,10 +73,13 @@ started=$SECONDS
 seed=${TOLVIMAR_COMMIT_SEED:-$(git -C "$root" rev-parse --short=7 HEAD 2>/dev/null | xargs -I{} printf '%d' 0x{} || echo 1)}
 # Each chosen fault: its number, id, file, the line before and after it (as the equivalents file
 # names them), and what it does.
-python3 - "$root" "$work/all.jsonl" "${sample:-0}" "$seed" >"$work/chosen.tsv" <<'EOF'
+python3 - "$root" "$work/all.jsonl" "${sample:-0}" "$seed" "${again:+$result}" >"$work/chosen.tsv" <<'EOF'
 import json, random, sys
-root, listing, count, seed = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+root, listing, count, seed, again = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), sys.argv[5]
 faults = list(enumerate(json.loads(line) for line in open(listing)))
+if again:
+    alive = {line.split('\t')[1] for line in open(again) if line.startswith('ALIVE\t')}
+    faults = [x for x in faults if x[1]['id'] in alive]
 if count:
     rng = random.Random(seed)
     chosen = []
@@ -145,9 +153,21 @@ reset
 summary="mechanical faults: $killed killed, $equivalents equivalent (listed), $alive alive of $total"
 echo "mechanical: $by_platform by the platform's records, $by_windows by the Windows variants' records, $by_rows by the rows, $by_crash crashed or ran too long; $((SECONDS - started)) s"
 echo "$summary"
-if [ -z "$sample" ]; then
+if [ -n "$again" ]; then
+  # The survivors judged again take their new lines in the last whole sweep's result.
+  python3 - "$result" "$work/outcomes.txt" <<'EOF'
+import sys
+result, again = sys.argv[1], sys.argv[2]
+new = {line.split('\t')[1]: line for line in open(again, encoding='utf-8')}
+lines = [new.get(line.split('\t')[1], line) if '\t' in line else line for line in open(result, encoding='utf-8')]
+open(result, 'w', encoding='utf-8').write(''.join(lines))
+EOF
+  settle "$result"
+elif [ -z "$sample" ]; then
   { echo "# The last whole sweep (tests/mutants/sweep.sh): each fault, what became of it, the line it changed."
     sort "$work/outcomes.txt"
     echo "$summary"; } >"$result"
+  settle "$result"
+else
+  [ "$alive" -eq 0 ]
 fi
-[ "$alive" -eq 0 ]
