@@ -87,6 +87,9 @@ const Row kStillRead[] = {
     {"an entry gone", ReadAfter({{"Options", "Video"}, {"ScreenWidth=1024", "ScreenWidth=640"}}), false},
     // The new value's entry must not stand in for a later duplicate of its key.
     {"the later duplicate gone", ReadAfter({{"Options", "Video"}, {"ScreenWidth=640", "Allow=yes"}}), false},
+    {"an entry's value changed", ReadAfter({{"Options", "Video"}, {"ScreenWidth=1024", "Allow=no", "ScreenWidth=640"}}), false},
+    // Its name and what it held alike, taken whole: only the '=' tells them apart.
+    {"an entry come to be its key alone", Rewritten("", "", {{"Video"}, {"yes=yes"}}, {{"Video"}, {"yes"}}), false},
 };
 
 SaveEvidence Files(std::string before, std::string after) { return Rewritten(std::move(before), std::move(after), {}, {}); }
