@@ -90,6 +90,7 @@ const Row kStillRead[] = {
     {"an entry's value changed", ReadAfter({{"Options", "Video"}, {"ScreenWidth=1024", "Allow=no", "ScreenWidth=640"}}), false},
     // Its name and what it held alike, taken whole: only the '=' tells them apart.
     {"an entry come to be its key alone", Rewritten("", "", {{"Video"}, {"yes=yes"}}, {{"Video"}, {"yes"}}), false},
+    {"a key alone come to be an entry", Rewritten("", "", {{"Video"}, {"yes"}}, {{"Video"}, {"yes=yes"}}), false},
 };
 
 SaveEvidence Files(std::string before, std::string after) { return Rewritten(std::move(before), std::move(after), {}, {}); }
