@@ -91,6 +91,7 @@ const Row kStillRead[] = {
     // Its name and what it held alike, taken whole: only the '=' tells them apart.
     {"an entry come to be its key alone", Rewritten("", "", {{"Video"}, {"yes=yes"}}, {{"Video"}, {"yes"}}), false},
     {"a key alone come to be an entry", Rewritten("", "", {{"Video"}, {"yes"}}, {{"Video"}, {"yes=yes"}}), false},
+    {"a key alone changed", Rewritten("", "", {{"Video"}, {"yes"}}, {{"Video"}, {"no"}}), false},
 };
 
 SaveEvidence Files(std::string before, std::string after) { return Rewritten(std::move(before), std::move(after), {}, {}); }
