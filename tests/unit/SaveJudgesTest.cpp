@@ -88,6 +88,7 @@ const Row kStillRead[] = {
     // The new value's entry must not stand in for a later duplicate of its key.
     {"the later duplicate gone", ReadAfter({{"Options", "Video"}, {"ScreenWidth=640", "Allow=yes"}}), false},
     {"an entry's value changed", ReadAfter({{"Options", "Video"}, {"ScreenWidth=1024", "Allow=no", "ScreenWidth=640"}}), false},
+    {"an entry's name changed", ReadAfter({{"Options", "Video"}, {"ScreenWidth=1024", "Allowed=yes", "ScreenWidth=640"}}), false},
     // Its name and what it held alike, taken whole: only the '=' tells them apart.
     {"an entry come to be its key alone", Rewritten("", "", {{"Video"}, {"yes=yes"}}, {{"Video"}, {"yes"}}), false},
     {"a key alone come to be an entry", Rewritten("", "", {{"Video"}, {"yes"}}, {{"Video"}, {"yes=yes"}}), false},
