@@ -127,7 +127,6 @@ class File:
     def constant_context(self, c):
         # A literal that must stay a constant (an array's size, a template's argument, a case): a
         # fault there does not compile, or changes a type, not a rule.
-        parent = c.semantic_parent
         text = self.source(max(0, c.extent.start.offset - 12), c.extent.start.offset)
         return text.rstrip().endswith(('[', 'case', '<'))
 
@@ -184,7 +183,6 @@ class File:
         # failure in turn.
         if c.type.kind != ci.TypeKind.BOOL:
             return
-        parent = c.semantic_parent
         s, e = c.extent.start.offset, c.extent.end.offset
         text = self.source(s, e)
         if not text or '(' not in text:
