@@ -148,7 +148,7 @@ Mark MarkRead(std::string_view bytes, ProfileMarks marks)
 
 // The file's text as the profile functions decode it, UTF-8 (WTF-8 for unpaired surrogates of a
 // UTF-16 file); bytes without a mark stay as they are.
-std::string DecodedText(std::string_view bytes, Mark mark)
+std::string DecodedText(std::string_view bytes, Mark mark, ProfileOddByte odd)
 {
     if (mark == Mark::Utf8)
         return Utf8FromUtf16(DecodedUtf8(bytes.substr(3)));
@@ -162,7 +162,7 @@ std::string DecodedText(std::string_view bytes, Mark mark)
         const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
         wide += static_cast<char16_t>(little ? (b << 8 | a) : (a << 8 | b));
     }
-    if (i < bytes.size()) // an odd last byte, with a zero byte beyond the file
+    if (i < bytes.size() && odd == ProfileOddByte::ReadAsAUnit) // with a zero byte beyond the file
         wide += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]));
     return Utf8FromUtf16(wide);
 }
@@ -220,10 +220,16 @@ std::vector<ProfileSection> Sectioned(const std::vector<Item>& items)
 
 } // namespace
 
-ProfileText DecodedProfileFile(std::string_view bytes, ProfileMarks marks)
+ProfileText DecodedProfileFile(std::string_view bytes, ProfileMarks marks, ProfileOddByte odd)
 {
     const Mark mark = MarkRead(bytes, marks);
-    return ProfileText{DecodedText(bytes, mark), mark == Mark::None};
+    return ProfileText{DecodedText(bytes, mark, odd), mark == Mark::None};
+}
+
+bool OddUtf16File(std::string_view bytes, ProfileMarks marks)
+{
+    const Mark mark = MarkRead(bytes, marks);
+    return (mark == Mark::Utf16Little || mark == Mark::Utf16Big) && bytes.size() % 2 == 1;
 }
 
 std::vector<std::string_view> ProfileLines(std::string_view text)

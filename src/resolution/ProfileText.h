@@ -59,7 +59,14 @@ struct ProfileText {
     bool ansi = true;
 };
 
-ProfileText DecodedProfileFile(std::string_view bytes, ProfileMarks marks);
+// The last byte of a UTF-16 file of odd length: Wine reads it as a unit with a zero byte beyond
+// the file; what Windows does with it is not known, and it may read nothing of it.
+enum class ProfileOddByte { ReadAsAUnit, Unread };
+
+ProfileText DecodedProfileFile(std::string_view bytes, ProfileMarks marks, ProfileOddByte odd = ProfileOddByte::ReadAsAUnit);
+
+// Whether the bytes are a UTF-16 file of odd length, as the functions read its mark.
+bool OddUtf16File(std::string_view bytes, ProfileMarks marks);
 
 // The text's lines, the one way they are split: what lies between runs of line ends, blanks and
 // all.

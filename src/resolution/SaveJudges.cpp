@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -101,6 +102,37 @@ bool SectionLinesKept(const std::vector<ProfileSection>& asFirstRead, const std:
         const bool written = before.begin() + static_cast<std::ptrdiff_t>(i) == video;
         if (!(written ? InOrderWithin(SectionWithoutTheTwoKeys(after[i].lines), SectionWithoutTheTwoKeys(before[i].lines))
                       : InOrderWithin(after[i].lines, before[i].lines)))
+            return false;
+    }
+    return true;
+}
+
+// The old file's sections after the platform's rounds against the new file's (as for
+// SectionLinesKept): each line of a section is one of that section's before, in order, but the
+// first line of each of the two keys that holds its new value in each Video section (the writes
+// put those there: one write may add a Video the other does not find); a section added holds
+// those alone. Which old line of a key a write replaced is not told by its place: a rewrite may
+// have moved a line of another section into Video.
+bool SectionLinesAddNothing(const std::vector<ProfileSection>& before, const std::vector<ProfileSection>& after,
+                            std::string_view width, std::string_view height)
+{
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        Lines lines = after[i].lines;
+        if (IsVideo(after[i].name)) {
+            std::string_view newWidth = width, newHeight = height;
+            for (auto at = lines.begin(); at != lines.end();) {
+                std::string_view& value = IsKey(*at, kWidthKey) ? newWidth : newHeight;
+                const std::size_t equals = at->find('=');
+                if ((IsKey(*at, kWidthKey) || IsKey(*at, kHeightKey)) && !value.empty() && equals != std::string::npos &&
+                    std::string_view(*at).substr(equals + 1) == value) {
+                    value = {};
+                    at = lines.erase(at);
+                } else {
+                    ++at;
+                }
+            }
+        }
+        if (!(i < before.size() ? InOrderWithin(before[i].lines, lines) : lines.empty()))
             return false;
     }
     return true;
@@ -248,6 +280,12 @@ public:
         return true;
     }
 
+    bool IsVideoHeader(std::string_view line) const
+    {
+        std::string_view name;
+        return IsHeader(line, name) && IsVideo(name);
+    }
+
     // Whether the reader's list of section names is this reading's. The list is strings each ended
     // by a NUL, so a NUL in a name splits it, and an empty name ends the list, where the platform
     // does not leave such a section out. An ANSI file's names are compared in their ASCII shape.
@@ -313,6 +351,26 @@ public:
         return lines;
     }
 
+    // The lines without those of blanks alone, and without the first line of each of the two keys
+    // in the Video section written that holds the value read of it: the lines the writes put there.
+    Lines FileWithoutTheNewKeyLines(Lines lines, std::string_view width, std::string_view height) const
+    {
+        std::erase_if(lines, [&](const std::string& line) { return ProfileTrimmed(line, blanks_).empty(); });
+        auto video = std::find_if(lines.begin() + static_cast<std::ptrdiff_t>(WrittenFrom(lines)), lines.end(),
+                                  [&](const std::string& line) { return IsVideoHeader(line); });
+        std::string_view name;
+        for (auto at = video == lines.end() ? video : video + 1; at != lines.end() && !IsHeader(*at, name);) {
+            std::string_view& value = IsKeyLine(*at, kWidthKey) ? width : height;
+            if ((IsKeyLine(*at, kWidthKey) || IsKeyLine(*at, kHeightKey)) && !value.empty() && ValueOf(*at) == value) {
+                value = {};
+                at = lines.erase(at);
+            } else {
+                ++at;
+            }
+        }
+        return lines;
+    }
+
 private:
     // Where to look for the Video section written: from the file's start, or its last Video.
     std::size_t WrittenFrom(const Lines& lines) const
@@ -358,21 +416,53 @@ private:
 
 // Every line of the old file stands in the new one, in order, the two keys' lines aside as this
 // reading of the headers finds them.
-bool LinesKeptUnderReading(const Lines& before, const Lines& after, RawReading reading)
+bool LinesKeptUnderReading(const Lines& before, const Lines& after, const RawReading& reading, const SaveEvidence&)
 {
     return InOrderWithin(reading.FileWithoutTheVideoKeyLines(after), reading.FileWithoutTheVideoKeyLines(before));
 }
 
+// Every line of the new file is one of the old file's, in order, under this reading of the headers,
+// but the lines the writes put in the Video written, and a Video header last where the old file had
+// none, which the first write added.
+bool AddsNothingUnderReading(const Lines& before, const Lines& after, const RawReading& reading, const SaveEvidence& save)
+{
+    Lines added = reading.FileWithoutTheNewKeyLines(after, save.widthRead, save.heightRead);
+    if (!added.empty() && reading.IsVideoHeader(added.back()) &&
+        std::none_of(before.begin(), before.end(), [&](const std::string& line) { return reading.IsVideoHeader(line); }))
+        added.pop_back();
+    return InOrderWithin(reading.FileWithoutTheNewKeyLines(before, {}, {}), added);
+}
+
 // The two files, each decoded once, and what the rules read of them as the next read takes them.
 struct Decoded {
-    explicit Decoded(const SaveEvidence& save)
-        : before(DecodedProfileFile(save.before, save.mark)), after(DecodedProfileFile(save.after, save.mark)),
-          beforeAsRead(ProfileSections(before.text, ProfileParse::AsRead))
+    explicit Decoded(const SaveEvidence& save, ProfileOddByte odd = ProfileOddByte::ReadAsAUnit)
+        : before(DecodedProfileFile(save.before, save.mark, odd)), after(DecodedProfileFile(save.after, save.mark, odd)),
+          beforeAsRead(ProfileSections(before.text, ProfileParse::AsRead)), rounds(save.rounds)
     {
+    }
+
+    // The old file after as many rewrites as the platform made, and the new one as its last round
+    // wrote them (as the next read takes them, where there was none): read once for the judges
+    // that compare them.
+    struct Rounds {
+        std::vector<ProfileSection> before, after;
+    };
+    const Rounds& ThroughTheRounds() const
+    {
+        if (!rounds_) {
+            rounds_.emplace();
+            rounds_->before = rounds == 0 ? beforeAsRead : ProfileSections(ProfileRewritten(before.text, rounds), ProfileParse::AsWritten);
+            rounds_->after = ProfileSections(after.text, rounds == 0 ? ProfileParse::AsRead : ProfileParse::AsWritten);
+        }
+        return *rounds_;
     }
 
     ProfileText before, after;
     std::vector<ProfileSection> beforeAsRead;
+    int rounds;
+
+private:
+    mutable std::optional<Rounds> rounds_;
 };
 
 bool RulesReadAsThePlatform(const SaveEvidence& save, const Decoded& files)
@@ -380,14 +470,16 @@ bool RulesReadAsThePlatform(const SaveEvidence& save, const Decoded& files)
     return save.rewritesWholeFile && NamesAndVideoAsTheReaderGave(files.beforeAsRead, save.readBefore, files.before.ansi);
 }
 
-bool LinesKeptThroughRewrites(const SaveEvidence& save, const Decoded& files)
+bool LinesKeptThroughRewrites(const Decoded& files)
 {
-    const std::vector<ProfileSection> before =
-        save.rounds == 0 ? files.beforeAsRead : ProfileSections(ProfileRewritten(files.before.text, save.rounds), ProfileParse::AsWritten);
-    // The new file's lines as the last round wrote them, where there was one.
-    const std::vector<ProfileSection> after =
-        ProfileSections(files.after.text, save.rounds == 0 ? ProfileParse::AsRead : ProfileParse::AsWritten);
-    return SectionLinesKept(files.beforeAsRead, before, after);
+    const Decoded::Rounds& rounds = files.ThroughTheRounds();
+    return SectionLinesKept(files.beforeAsRead, rounds.before, rounds.after);
+}
+
+bool NothingAddedThroughRewrites(const SaveEvidence& save, const Decoded& files)
+{
+    const Decoded::Rounds& rounds = files.ThroughTheRounds();
+    return SectionLinesAddNothing(rounds.before, rounds.after, save.widthRead, save.heightRead);
 }
 
 bool EntriesKeptThroughRewrites(const Decoded& files)
@@ -401,11 +493,14 @@ Lines LinesOf(std::string_view text)
     return Lines(lines.begin(), lines.end());
 }
 
-bool LinesKeptInPlace(const SaveEvidence& save, const Decoded& files)
+// Whether `holds` holds under a reading of the file edited in place, as a writer that rewrites
+// whole files left it, or, on Windows, under some reading that finds the section names its reader
+// gave before, and the new values in the Video it takes for the one written.
+bool UnderAReading(const SaveEvidence& save, const Decoded& files,                    bool (*holds)(const Lines&, const Lines&, const RawReading&, const SaveEvidence&))
 {
     const Lines before = LinesOf(files.before.text), after = LinesOf(files.after.text);
     if (save.rewritesWholeFile)
-        return LinesKeptUnderReading(before, after, RawReading(ProfileBlanks::Wine, false));
+        return holds(before, after, RawReading(ProfileBlanks::Wine, false), save);
     // Which blanks Windows trims beyond those recorded, whether a NUL ends what it reads of a line,
     // whether letters beyond ASCII fold (`V\u0131deo` the first Video), and which of two Video
     // sections a write changes, is not known: a reading counts where it finds the section names
@@ -421,14 +516,25 @@ bool LinesKeptInPlace(const SaveEvidence& save, const Decoded& files)
                     const RawReading reading(blanks, nulEndsLine, foldsCapitals, lastVideo);
                     if (reading.FindsTheSections(before, save.readBefore.sectionNames, files.before.ansi) &&
                         reading.VideoHolds(after, kWidthKey, save.widthRead) &&
-                        reading.VideoHolds(after, kHeightKey, save.heightRead) &&
-                        LinesKeptUnderReading(before, after, reading))
+                        reading.VideoHolds(after, kHeightKey, save.heightRead) && holds(before, after, reading, save))
                         return true;
                 }
             }
         }
     }
     return false;
+}
+
+bool LinesKeptInPlace(const SaveEvidence& save, const Decoded& files)
+{
+    return UnderAReading(save, files, LinesKeptUnderReading);
+}
+
+bool NothingAddedInPlace(const SaveEvidence& save, const Decoded& files)
+{
+    // A whole file rewritten that the rules cannot read as the platform did (a UTF-16 file taken
+    // byte by byte) cannot show which lines the writes put in: there the readers' answers judge.
+    return save.rewritesWholeFile || UnderAReading(save, files, AddsNothingUnderReading);
 }
 
 } // namespace
@@ -464,7 +570,12 @@ bool RulesReadAsThePlatform(const SaveEvidence& save)
 
 bool LinesKeptThroughRewrites(const SaveEvidence& save)
 {
-    return LinesKeptThroughRewrites(save, Decoded(save));
+    return LinesKeptThroughRewrites(Decoded(save));
+}
+
+bool NothingAddedThroughRewrites(const SaveEvidence& save)
+{
+    return NothingAddedThroughRewrites(save, Decoded(save));
 }
 
 bool EntriesKeptThroughRewrites(const SaveEvidence& save)
@@ -477,14 +588,28 @@ bool LinesKeptInPlace(const SaveEvidence& save)
     return LinesKeptInPlace(save, Decoded(save));
 }
 
+bool NothingAddedInPlace(const SaveEvidence& save)
+{
+    return NothingAddedInPlace(save, Decoded(save));
+}
+
 bool SaveLostNothing(const SaveEvidence& save, ScreenSize size)
 {
     if (!ReadsTheNewValues(save, size) || !StillReadsWhatItRead(save))
         return false;
     const Decoded files(save);
-    if (!RulesReadAsThePlatform(save, files))
-        return LinesKeptInPlace(save, files);
-    return LinesKeptThroughRewrites(save, files) && EntriesKeptThroughRewrites(files);
+    if (!RulesReadAsThePlatform(save, files)) {
+        if (!LinesKeptInPlace(save, files) || !NothingAddedInPlace(save, files))
+            return false;
+        // Whether Windows reads the odd last byte of a UTF-16 file is not known: where the new
+        // file ends in one (a cut inside a character leaves one), the lines must hold read
+        // without it too.
+        if (save.rewritesWholeFile || !OddUtf16File(save.after, save.mark))
+            return true;
+        const Decoded unread(save, ProfileOddByte::Unread);
+        return LinesKeptInPlace(save, unread) && NothingAddedInPlace(save, unread);
+    }
+    return LinesKeptThroughRewrites(files) && NothingAddedThroughRewrites(save, files) && EntriesKeptThroughRewrites(files);
 }
 
 } // namespace resolution

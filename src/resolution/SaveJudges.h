@@ -60,12 +60,24 @@ bool LinesKeptThroughRewrites(const SaveEvidence& save);
 // still find what they found (the two keys' first entries in Video aside).
 bool EntriesKeptThroughRewrites(const SaveEvidence& save);
 
+// By the rules, after as many rounds as the platform made: the new file's sections hold no line the
+// old file's do not, the two keys' first lines in Video aside, and a Video added at the end holds
+// those alone. A full disk that cut a line the writes added would leave a fragment of it behind.
+bool NothingAddedThroughRewrites(const SaveEvidence& save);
+
 // On any platform, for a file the rules cannot read as the platform does or one edited in place:
 // every line of the old file stands, in its order, in the new one, but the first line of each of
 // the two keys in the first Video section, which the write may have changed, and lines of blanks
 // alone. In place, where Windows may write the last section of a name, or fold letters beyond
 // ASCII, that Video is one of those ways of reading the headers, and must hold the new values.
 bool LinesKeptInPlace(const SaveEvidence& save);
+
+// In place, under a reading of the headers as LinesKeptInPlace takes them: the new file holds no
+// line the old one does not, but a line of each key with the value read in the Video written,
+// lines of blanks alone, and a Video header at the end where the old file had none. (A whole file
+// rewritten that the rules cannot read as the platform did cannot show which lines the writes put
+// in: it passes.)
+bool NothingAddedInPlace(const SaveEvidence& save);
 
 // All the judges that apply.
 bool SaveLostNothing(const SaveEvidence& save, ScreenSize size);

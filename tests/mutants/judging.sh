@@ -1,11 +1,11 @@
 # What run.sh and sweep.sh share: the native build, the records of this run's saves, the copy of the
 # sources a fault is put into, and the judging of the records. Sourced, with $root set.
 build=$root/build/native
-wine_records=("$root"/build/windows64/records/wine-shard*.rec)
-windows_records=$build/records/windows.rec
+wine_records=("$root"/build/windows64/records/wine-*.rec)
+windows_records=("$build"/records/windows.rec "$build"/records/windows-every-cut.rec)
 [ -f "$build/build.ninja" ] || { echo "mutants: configure and build the native preset first" >&2; exit 2; }
 [ -f "${wine_records[0]}" ] || { echo "mutants: no records of saves against the platform: run the 64-bit suite first" >&2; exit 2; }
-[ -f "$windows_records" ] || { echo "mutants: no records of saves against the Windows model: run the native unit tests first" >&2; exit 2; }
+for f in "${windows_records[@]}"; do [ -f "$f" ] || { echo "mutants: no records of saves against the Windows model: run the native unit tests first" >&2; exit 2; }; done
 
 # The copy back as the sources are, whatever happens.
 reset() { cp "$root"/src/resolution/*.cpp "$root"/src/classlib/{Files,IniFiles,Unicode}.cpp "$build/mutant/"; }
@@ -13,13 +13,18 @@ trap reset EXIT
 
 # Judges the records in two processes side by side, up to the first fault either finds: 0 where
 # every record holds, 1 at a fault, 2 where a file is broken or a save asked what no record holds;
-# else what the process ended with (124: it ran past $judge_seconds, where that is set).
+# else what the process ended with (124: it ran past $judge_seconds, where that is set). Where
+# $record_seconds is set, a record whose save runs past it is a fault.
 judge() { # LOG FILE...
   local log=$1 part pid rc status=0
   shift
   local -A parts=()
   for part in 0 1; do
-    timeout --kill-after=5 "${judge_seconds:-0}" "$build/tests/mutants/judge_records_mutant" --first-fault --part $part/2 --keep "$build/mutant" "$@" >"$log.$part" 2>&1 &
+    # A fault that loops is told by the record that runs past its time; one that eats memory, by
+    # the bound on it (a few hundred megabytes serve the largest record).
+    (ulimit -v 4000000
+     exec timeout --kill-after=5 "${judge_seconds:-0}" "$build/tests/mutants/judge_records_mutant" --first-fault \
+       --part $part/2 --keep "$build/mutant" ${record_seconds:+--record-seconds "$record_seconds"} "$@") >"$log.$part" 2>&1 &
     parts[$!]=$part
   done
   while [ ${#parts[@]} -gt 0 ]; do
@@ -58,7 +63,7 @@ judge_in_turn() { # LOG ROAD [ORDER]
   for judge in "${judges[@]}"; do
     case $judge in
       platform) set -- "${wine_records[@]}" ;;
-      windows) set -- "$windows_records" ;;
+      windows) set -- "${windows_records[@]}" ;;
     esac
     rc=0
     judge "$log.$judge" "$@" || rc=$?

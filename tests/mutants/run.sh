@@ -39,7 +39,7 @@ done
 
 # Each record must play again, with the program's own save, as its save went: else its tape cannot
 # stand in for the platform, and a fault caught on it would prove nothing.
-if ! "$build/tests/proof/judge_records" --as-recorded "${wine_records[@]}" "$windows_records" >"$build/mutant/as-recorded.log"; then
+if ! "$build/tests/proof/judge_records" --as-recorded "${wine_records[@]}" "${windows_records[@]}" >"$build/mutant/as-recorded.log"; then
   echo "mutants: records that do not play again as their saves went:" >&2
   grep -m5 'NOT AS RECORDED' "$build/mutant/as-recorded.log" >&2
   exit 1

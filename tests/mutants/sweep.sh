@@ -63,7 +63,9 @@ elif [ "${1:-}" = --again ]; then
   [ -f "$result" ] || { echo "mechanical: no sweep to take again: $result" >&2; exit 2; }
   again=1
 fi
-judge_seconds=30 # a fault that loops for ever is stopped, and counted killed (all the records take a few seconds)
+# A fault that loops for ever is stopped, and counted killed: a record's save that runs past
+# record_seconds (each takes milliseconds) is a fault, and judge_seconds bounds the whole judging.
+record_seconds=3 judge_seconds=60
 work=$build/mutant/mechanical
 mkdir -p "$work"
 started=$SECONDS
@@ -128,8 +130,8 @@ while IFS=$'\t' read -r number id file before after what; do
   [ "$broken" -eq 0 ] || by=crash
   if [ -z "$by" ]; then
     rc=0
-    timeout --kill-after=5 60 "$build/tests/mutants/unit_tests_mutant" --gtest_brief=1 \
-      --gtest_filter='-*Differential*' >>"$log" 2>&1 || rc=$?
+    (ulimit -v 4000000; exec timeout --kill-after=5 60 "$build/tests/mutants/unit_tests_mutant" --gtest_brief=1 \
+      --gtest_filter='-*Differential*') >>"$log" 2>&1 || rc=$?
     [ $rc -eq 0 ] || by=rows
   fi
   unset TOLVIMAR_MUTANT

@@ -536,6 +536,28 @@ void Generator::ForWindows(Sample& sample)
         IndentKeys(sample);
     if (!sample.shape && (sample.encoding == Encoding::Ansi || sample.encoding == Encoding::Utf8) && Chance(8))
         Utf8MarkBeforeVideo(sample);
+    if (!sample.shape && sample.encoding != Encoding::Ansi && Chance(10))
+        CapitalsBeyondAscii(sample);
+}
+
+// `\u0131` (dotless i) and `\u017F` (long s), whose capitals are `I` and `S`: a [V\u0131deo] that is
+// the first [Video] where letters fold by their capitals, and no [Video] where only ASCII ones
+// fold, holding a key that is `ScreenWidth` or `ScreenHeight` only the first way. Either the first
+// [Video] renamed so, or such a section put before it.
+void Generator::CapitalsBeyondAscii(Sample& sample)
+{
+    static const char* const kHeaders[] = {"[V\xC4\xB1" "deo]\r\n", "[V\xC4\xB1" "DEO]\r\n", "[v\xC4\xB1" "deo]\r\n"};
+    std::vector<std::string>& lines = sample.lines;
+    const auto [header, end] = FirstVideo(lines);
+    const std::string key = Chance(50) ? "\xC5\xBF" "creenWidth=" + SizeText(AnySize(), false) + "\r\n"
+                                       : "\xC5\xBF" "creenHeight=" + SizeText(AnySize(), true) + "\r\n";
+    EndLastLine(lines);
+    if (header < lines.size() && Chance(50)) {
+        lines[header] = Pick(kHeaders);
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(end), key);
+    } else {
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(header), {Pick(kHeaders), key});
+    }
 }
 
 Holds HoldsOf(const Sample& sample)
@@ -553,15 +575,30 @@ Holds HoldsOf(const Sample& sample)
         before.push_back(std::move(name));
         return again;
     };
+    const auto beyondAscii = [](std::string_view name) {
+        return name.find("\xC4\xB1") != std::string_view::npos || name.find("\xC5\xBF") != std::string_view::npos;
+    };
     for (std::size_t i = 0; i < sample.lines.size(); ++i) {
         const std::string_view text = TextOf(sample.lines[i]);
         if (const auto name = HeaderName(text)) {
             holds.duplicateSections = holds.duplicateSections || (!name->empty() && seen(names, lower(*name)));
+            holds.secondVideo = holds.secondVideo || (i > header && lower(*name) == "video");
+            holds.capitalsBeyondAscii = holds.capitalsBeyondAscii || beyondAscii(*name);
             continue;
         }
-        if (i <= header || i >= end || Trimmed(text).empty() || Trimmed(text).front() == ';')
+        holds.capitalsBeyondAscii = holds.capitalsBeyondAscii || beyondAscii(KeyOf(text));
+        if (i <= header || i >= end)
             continue;
         const std::size_t equals = text.find('=');
+        if (Trimmed(text).empty() || (equals == std::string_view::npos && Trimmed(text).front() != ';'))
+            holds.looseLinesInVideo = true;
+        if (Trimmed(text).empty() || Trimmed(text).front() == ';')
+            continue;
+        if (equals != std::string_view::npos) {
+            const std::string_view value = Trimmed(text.substr(equals + 1));
+            holds.quotedInVideo = holds.quotedInVideo || (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+                                                          value.back() == value.front());
+        }
         if (IsOneOfTheTwoKeys(text) && equals != std::string_view::npos &&
             ((equals > 0 && Blank(text[equals - 1])) || (equals + 1 < text.size() && Blank(text[equals + 1]))))
             holds.blanksRoundEquals = true;

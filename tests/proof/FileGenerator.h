@@ -58,6 +58,10 @@ struct Holds {
     bool indentedKeys = false;      // a key in [Video] after blanks
     bool duplicateKeys = false;     // a key twice in [Video]
     bool duplicateSections = false; // a section name twice
+    bool secondVideo = false;       // a second [Video]
+    bool looseLinesInVideo = false; // a blank line, or one without '=' or ';', in [Video]
+    bool quotedInVideo = false;     // a value in matching quotes in [Video]
+    bool capitalsBeyondAscii = false; // a header or a key with a letter beyond ASCII whose capital is ASCII
 };
 Holds HoldsOf(const Sample& sample);
 
@@ -114,6 +118,7 @@ private:
     void BlanksRoundEquals(Sample& sample);
     void IndentKeys(Sample& sample);
     void Utf8MarkBeforeVideo(Sample& sample);
+    void CapitalsBeyondAscii(Sample& sample);
 
     std::mt19937 random_;
     bool oddInTurn_ = false;

@@ -1,5 +1,8 @@
 #include "FileShapes.h"
 
+#include <optional>
+#include <utility>
+
 #include "FileLines.h"
 
 #include <algorithm>
@@ -152,6 +155,48 @@ std::size_t ShapedTail(const Sample& sample, std::string_view rewrite, bool bigE
     }
     }
     return 0;
+}
+
+std::vector<Sample> SmallFilesOfEveryShape(unsigned first, bool underWine, std::size_t size, unsigned search,
+                                           Sample (*generate)(unsigned seed))
+{
+    // A class: a shape, or no shape in an encoding.
+    std::vector<std::pair<const FileShape*, std::optional<Encoding>>> classes;
+    for (const Encoding encoding : {Encoding::Ansi, Encoding::Utf8, Encoding::Utf16Le, Encoding::Utf16Be})
+        classes.emplace_back(nullptr, encoding);
+    for (const FileShape& shape : kFileShapes) {
+        if (shape.underWine || !underWine)
+            classes.emplace_back(&shape, std::nullopt);
+    }
+    // Small, yet with lines enough to be cut in many places.
+    const auto away = [size](const Sample& sample) {
+        const std::size_t bytes = sample.Bytes().size();
+        return bytes > size ? bytes - size : size - bytes;
+    };
+    std::vector<std::optional<Sample>> nearest(classes.size());
+    for (unsigned seed = first; seed - first < search; ++seed) {
+        const FileShape* drawn = ShapeFor(seed, true);
+        if (!drawn && !underWine)
+            drawn = ShapeFor(seed, false);
+        if (KindOf(seed) != Kind::FullDisk)
+            continue;
+        std::optional<Sample> sample;
+        for (std::size_t i = 0; i < classes.size(); ++i) {
+            if (classes[i].first != drawn)
+                continue;
+            if (!sample)
+                sample = generate(seed);
+            if (sample->shape == drawn && (!classes[i].second || sample->encoding == *classes[i].second) &&
+                (!nearest[i] || away(*sample) < away(*nearest[i])))
+                nearest[i] = sample;
+        }
+    }
+    std::vector<Sample> files;
+    for (std::optional<Sample>& sample : nearest) {
+        if (sample)
+            files.push_back(std::move(*sample));
+    }
+    return files;
 }
 
 } // namespace proof

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace proof {
 
@@ -43,5 +44,12 @@ const FileShape* ShapeFor(unsigned seed, bool underWine);
 // How many of the rewrite's last bytes the cut made for the sample's shape takes; 0 where it may
 // take any. A rewrite with a UTF-16 mark is taken as LastLineStart takes it.
 std::size_t ShapedTail(const Sample& sample, std::string_view rewrite, bool bigEndianRead);
+
+// Small full-disk files from `first` on, for runs that cut each at every byte: of each shape made
+// on the platform (under Wine those made by Next, on Windows every one), and of no shape in each
+// encoding, the file nearest `size` bytes that `generate` draws within `search` seeds. A class met
+// in no file within the search is left out.
+std::vector<Sample> SmallFilesOfEveryShape(unsigned first, bool underWine, std::size_t size, unsigned search,
+                                           Sample (*generate)(unsigned seed));
 
 } // namespace proof

@@ -182,18 +182,25 @@ void DrawSize(WineObservation& o, const Sample& sample, const std::optional<Scre
 
 // On a full disk the rewrite is to lose its last `cut` bytes: a line at the start of the file
 // moves its end to where the room runs out, the end of the pages the file held.
-void SizeTheCut(Sample& sample, const WineObservation& o, const std::string& path)
+std::size_t UnitOf(const Sample& sample)
+{
+    return sample.encoding == Encoding::Utf16Le || sample.encoding == Encoding::Utf16Be ? 2 : 1;
+}
+
+// `units`: the cut asked for, where a run tries every one.
+void SizeTheCut(Sample& sample, const WineObservation& o, const std::string& path, std::optional<std::size_t> units)
 {
     SaveByThePlatform(path, o.width, o.height);
-    const std::size_t unit = sample.encoding == Encoding::Utf16Le || sample.encoding == Encoding::Utf16Be ? 2 : 1;
+    const std::size_t unit = UnitOf(sample);
     const std::string roomy = BytesIfAny(path).value_or("");
     const std::size_t before = sample.Bytes().size(), after = roomy.size();
     if (after <= before + unit)
         return;
-    std::size_t cut = (sample.cut % ((after - before) / unit) + 1) * unit;
+    const std::size_t cuts = (after - before) / unit;
+    std::size_t cut = (units ? std::clamp<std::size_t>(*units, 1, cuts) : sample.cut % cuts + 1) * unit;
     // A shape made for the cut: the cut takes the tail sized for it, where the rewrite adds room
     // enough for it.
-    if (const std::size_t shaped = ShapedTail(sample, roomy, true); shaped > 0 && shaped <= after - before)
+    if (const std::size_t shaped = ShapedTail(sample, roomy, true); !units && shaped > 0 && shaped <= after - before)
         cut = shaped;
     const std::size_t line = ((after - cut + 4095) / 4096 * 4096 - (after - cut)) / unit;
     std::size_t pad = line >= 4 ? line : line + 4096 / unit;
@@ -245,14 +252,25 @@ void ReadBeforeAndAfter(WineObservation& o, const Sample& sample, const Observed
 
 } // namespace
 
-WineObservation PlatformRunner::Observe(Sample sample, const std::optional<ScreenSize>& size, SaveTape* tape)
+std::size_t PlatformRunner::CutsOf(const Sample& sample)
+{
+    const ObservedFiles files(folder_, ++files_);
+    WineObservation o;
+    DrawSize(o, sample, std::nullopt, files.platform);
+    SaveByThePlatform(files.platform, o.width, o.height);
+    const std::size_t before = sample.Bytes().size(), after = BytesIfAny(files.platform).value_or("").size();
+    return after > before ? (after - before) / UnitOf(sample) : 0;
+}
+
+WineObservation PlatformRunner::Observe(Sample sample, const std::optional<ScreenSize>& size, SaveTape* tape,
+                                        std::optional<std::size_t> cut)
 {
     const ObservedFiles files(folder_, ++files_);
     WineObservation o;
     DrawSize(o, sample, size, files.platform);
     o.fullDisk = sample.kind == Kind::FullDisk && disk_.Here();
     if (o.fullDisk) {
-        SizeTheCut(sample, o, files.platform);
+        SizeTheCut(sample, o, files.platform, cut);
         PlaceFile(files.platform, sample, sample.Bytes());
     }
     const std::string bytes = sample.Bytes();

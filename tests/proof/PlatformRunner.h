@@ -49,7 +49,14 @@ public:
     // one, at the size the sample draws from the values the file holds; on a full disk, where
     // there is one, for a sample of that kind. With a tape, what the platform answered the
     // program's save is recorded on it.
-    WineObservation Observe(Sample sample, const std::optional<ScreenSize>& size = std::nullopt, SaveTape* tape = nullptr);
+    // `cut`: on a full disk, the cut the rewrite is to lose, in units of its encoding, from 1 to
+    // CutsOf(sample); without one, as the sample draws it.
+    WineObservation Observe(Sample sample, const std::optional<ScreenSize>& size = std::nullopt, SaveTape* tape = nullptr,
+                            std::optional<std::size_t> cut = std::nullopt);
+
+    // How many cuts a full disk can make of the sample's rewrite: one for each unit of text the
+    // writes add to the file, the room its old pages leave them being all there is.
+    std::size_t CutsOf(const Sample& sample);
 
 private:
     std::string folder_;

@@ -33,6 +33,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +45,10 @@
 
 #ifndef TOLVIMAR_PROFILE_FILES_DEFAULT
 #define TOLVIMAR_PROFILE_FILES_DEFAULT 2000
+#endif
+// Of the small files cut at every unit, every how many are: all of them at native speed.
+#ifndef TOLVIMAR_EVERY_CUT_FILE_STRIDE
+#define TOLVIMAR_EVERY_CUT_FILE_STRIDE 1
 #endif
 
 namespace proof {
@@ -287,5 +292,69 @@ TEST(ProfileDifferential, TheSaveIsThePlatformsOrARefusalThePlatformDemands)
         for (const std::string& empty : coverage.Empty())
             ADD_FAILURE() << "no " << empty << " in " << ownSeeds << " files: the run proved nothing of them";
     }
+    RemoveDirectoryW(Wide(folder).c_str());
+}
+
+// Where a full disk cuts the rewrite is where the room its old pages leave runs out: for a small
+// file of each shape made here and of no shape in each encoding, every cut, each recorded with
+// the run's other saves. The shards share the files.
+TEST(ProfileDifferential, SmallFilesCutAtEveryUnitOfWhatTheWritesAdd)
+{
+    std::string error;
+    const std::optional<proof::Seeds> seeds =
+        proof::SeedsFromEnvironment("TOLVIMAR_PROFILE", TOLVIMAR_PROFILE_FILES_DEFAULT, error, true);
+    ASSERT_TRUE(seeds) << error;
+    const std::string folder = proof::ScratchFolder("tolvimar-every-cut");
+    ASSERT_FALSE(folder.empty()) << "no folder of its own in the temporary folder";
+    SmallDisk disk("every-cut");
+    if (!disk.Here())
+        GTEST_SKIP() << "no small disk: " << disk.missing;
+    // One cut of one file, as a failure or a record names it to run again.
+    std::optional<std::size_t> onlyCut;
+    if (const char* cut = std::getenv("TOLVIMAR_PROFILE_CUT"); cut && *cut)
+        onlyCut = std::stoul(cut);
+    const auto generate = [](unsigned seed) { return proof::Generator(seed).Next(seed); };
+    const std::vector<Sample> small =
+        onlyCut ? std::vector<Sample>{generate(seeds->first)} : proof::SmallFilesOfEveryShape(seeds->first, true, 160, 20000, generate);
+    std::optional<proof::RecordWriter> records;
+    if (const std::string where = proof::RecordsFolder(); !where.empty()) {
+        records.emplace(where + "/wine-every-cut-shard" + std::to_string(seeds->shard) + ".rec");
+        ASSERT_TRUE(records->Good()) << "records cannot be written in " << where;
+    }
+    proof::PlatformRunner runner(folder, disk);
+    Coverage coverage = RunCoverage();
+    const auto start = std::chrono::steady_clock::now();
+    std::size_t files = 0;
+    for (std::size_t i = seeds->shard; i < small.size(); i += seeds->shards * TOLVIMAR_EVERY_CUT_FILE_STRIDE) {
+        const Sample& sample = small[i];
+        ++files;
+        const std::size_t cuts = onlyCut ? *onlyCut : runner.CutsOf(sample);
+        for (std::size_t cut = onlyCut.value_or(1); cut <= cuts; ++cut) {
+            const std::string replay = "TOLVIMAR_PROFILE_SEED=" + std::to_string(sample.seed) + " TOLVIMAR_PROFILE_CUT=" +
+                                       std::to_string(cut) + " --gtest_filter=*SmallFilesCut*";
+            proof::SaveRecord record{"wine", replay, sample.seed};
+            const WineObservation observed = runner.Observe(sample, std::nullopt, records ? &record.tape : nullptr, cut);
+            const WineVerdict verdict = proof::JudgeWineSave(observed);
+            Count(coverage, sample, observed, verdict);
+            if (records) {
+                record.wine = observed;
+                record.verdict = verdict;
+                coverage.Count("recorded");
+                records->Write(record);
+                records->Forget();
+            }
+            if (verdict.fault) {
+                ADD_FAILURE() << "file of seed " << sample.seed << ", cut by " << cut << " (" << replay
+                              << "): " << *verdict.fault;
+                break;
+            }
+        }
+    }
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::cout << "profile every cut: " << files << " small files of " << small.size() << " (each shape made here, and no shape in each encoding), every cut: "
+              << coverage.Line() << "; " << seconds << " s\n";
+    EXPECT_EQ(small.size(), 4 + static_cast<std::size_t>(std::count_if(proof::FileShapes().begin(), proof::FileShapes().end(),
+                                                                      [](const proof::FileShape& s) { return s.underWine; })))
+        << "a class met in no file of the search";
     RemoveDirectoryW(Wide(folder).c_str());
 }

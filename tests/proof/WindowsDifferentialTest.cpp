@@ -10,6 +10,7 @@
 //   TOLVIMAR_WINDOWS_FILES  how many files each variant saves (default: TOLVIMAR_WINDOWS_FILES_DEFAULT)
 //   TOLVIMAR_WINDOWS_SEED   the first file's seed (default: TOLVIMAR_COMMIT_SEED, else 1)
 //   TOLVIMAR_WINDOWS_VARIANT  the name of the one variant to run (default: all)
+//   TOLVIMAR_WINDOWS_CUT    the small files' run: the file of TOLVIMAR_WINDOWS_SEED alone, cut at this byte
 //   TOLVIMAR_PROFILE_FIRST_FAULT  set: stop at the first fault, without shrinking it
 #include "Driver.h"
 #include "FileGenerator.h"
@@ -45,6 +46,11 @@
 
 #ifndef TOLVIMAR_WINDOWS_FILES_DEFAULT
 #define TOLVIMAR_WINDOWS_FILES_DEFAULT 600
+#endif
+// Of the variants, every how many the small files are cut at every byte in: all of them natively,
+// fewer where the build runs many times slower.
+#ifndef TOLVIMAR_EVERY_CUT_VARIANT_STRIDE
+#define TOLVIMAR_EVERY_CUT_VARIANT_STRIDE 1
 #endif
 
 namespace {
@@ -146,8 +152,9 @@ void SaveWithTheProgram(Outcome& run, WindowsVariant variant, proof::SaveTape* t
         *tape = recording->Tape();
 }
 
-// With a tape, what the model answered the program's save is recorded on it.
-Outcome Observe(const Sample& sample, WindowsVariant variant, proof::SaveTape* tape = nullptr)
+// The file before, what the model read of it, the size drawn, and the writer alone with room;
+// `largest`: the most bytes the file held after a write.
+Outcome Uncut(const Sample& sample, WindowsVariant variant, std::size_t& largest)
 {
     Outcome run;
     Observed& o = run.observed;
@@ -155,9 +162,16 @@ Outcome Observe(const Sample& sample, WindowsVariant variant, proof::SaveTape* t
         o.before = sample.Bytes();
     o.readBefore = ReadByTheModel(o.before, variant);
     std::tie(o.width, o.height) = proof::SizeFor(sample, o.readBefore.width, o.readBefore.height);
-
-    std::size_t largest = 0;
     o.roomyWriter = SavedByTheWriter(o.before, variant, o.width, o.height, std::nullopt, &largest);
+    return run;
+}
+
+// With a tape, what the model answered the program's save is recorded on it.
+Outcome Observe(const Sample& sample, WindowsVariant variant, proof::SaveTape* tape = nullptr)
+{
+    std::size_t largest = 0;
+    Outcome run = Uncut(sample, variant, largest);
+    Observed& o = run.observed;
     if (sample.kind == Kind::FullDisk)
         run.cut = CutFor(sample, o.roomyWriter.value_or(""), largest);
     o.writer = run.cut ? SavedByTheWriter(o.before, variant, o.width, o.height, run.cut) : o.roomyWriter;
@@ -184,6 +198,13 @@ Coverage VariantCoverage()
         {"utf16", ", UTF-16 {}", "UTF-16 files"}, {"withNul", ", with a NUL {}", "files with a NUL"},
         {"duplicateKeys", ", duplicate keys in [Video] {}", "files with duplicate keys"},
         {"duplicateSections", ", duplicate sections {}", "files with duplicate sections"},
+        // Where the variants' later points differ: which [Video] is written, lines a write may
+        // drop, quotes an entry may lose, letters that may fold, a last byte that may be read.
+        {"secondVideo", ", a second [Video] {}", "files with a second [Video]"},
+        {"looseLines", ", loose lines in [Video] {}", "files with loose lines in [Video]"},
+        {"quoted", ", quoted values in [Video] {}", "files with quoted values in [Video]"},
+        {"capitals", ", names with \u0131 or \u017F {}", "files with names holding \u0131 or \u017F"},
+        {"oddUtf16", ", UTF-16 of odd length {}", "UTF-16 files of odd length"},
         {"recorded", "; recorded {}", "", "recorded"}, {"alike", " (left out as alike another {})", "", "recorded"}};
     classes.insert(classes.end(), rest.begin(), rest.end());
     return Coverage(std::move(classes));
@@ -237,6 +258,11 @@ void Count(Coverage& coverage, const Sample& sample, const Outcome& run, const V
     coverage.Count("withNul", sample.HasNul());
     coverage.Count("duplicateKeys", holds.duplicateKeys);
     coverage.Count("duplicateSections", holds.duplicateSections);
+    coverage.Count("secondVideo", holds.secondVideo);
+    coverage.Count("looseLines", holds.looseLinesInVideo);
+    coverage.Count("quoted", holds.quotedInVideo);
+    coverage.Count("capitals", holds.capitalsBeyondAscii);
+    coverage.Count("oddUtf16", !sample.oddByte.empty());
 }
 
 Sample Generated(unsigned seed)
@@ -338,8 +364,97 @@ void ShowAllVariants(int variants, const proof::Seeds& seeds, const Coverage& al
         std::cout << "windows differential: short of a class: " << name << "\n";
 }
 
+// The sample saved in the variant with the writes cut at every byte, from nothing to the most the
+// file held after a write (which cuts nothing): `judge` takes each run. The file before, what was
+// read of it and the writer with room are the same for every cut, and made once.
+template <class Judge>
+void ObserveEveryCut(const Sample& sample, WindowsVariant variant, std::optional<std::size_t> only, bool recorded, Judge judge)
+{
+    std::size_t largest = 0;
+    const Outcome uncut = Uncut(sample, variant, largest);
+    const Observed& o = uncut.observed;
+    for (std::size_t cut = only.value_or(0); cut <= (only ? *only : largest); ++cut) {
+        Outcome run = uncut;
+        run.cut = cut;
+        run.observed.writer = SavedByTheWriter(o.before, variant, o.width, o.height, cut);
+        run.observed.readAfter = ReadByTheModel(run.observed.writer, variant);
+        proof::SaveTape tape;
+        SaveWithTheProgram(run, variant, recorded ? &tape : nullptr);
+        if (!judge(run, tape))
+            return;
+    }
+}
+
+Sample GeneratedForWindows(unsigned seed) { return Generated(seed); }
+
 } // namespace
 
+// Where a full disk cuts a write is where the disk's room runs out: for a small file of each shape,
+// every place, in every variant, and the save must hold at each as in the run above.
+TEST(WindowsDifferential, SmallFilesCutAtEveryByteInEveryVariant)
+{
+    std::string error;
+    const std::optional<proof::Seeds> seeds = proof::SeedsFromEnvironment("TOLVIMAR_WINDOWS", TOLVIMAR_WINDOWS_FILES_DEFAULT, error);
+    ASSERT_TRUE(seeds) << error;
+    // One cut of one file, as a failure or a record names it to run again.
+    std::optional<std::size_t> onlyCut;
+    if (const char* cut = std::getenv("TOLVIMAR_WINDOWS_CUT"); cut && *cut)
+        onlyCut = std::stoul(cut);
+    const std::vector<Sample> small = onlyCut ? std::vector<Sample>{Generated(seeds->first)}
+                                              : proof::SmallFilesOfEveryShape(seeds->first, false, 160, 20000, GeneratedForWindows);
+    const char* only = std::getenv("TOLVIMAR_WINDOWS_VARIANT");
+    const auto start = std::chrono::steady_clock::now();
+    Coverage coverage = AllVariantsCoverage();
+    // Recorded beside the run's other saves, for the faults to be judged on every cut too.
+    std::optional<proof::RecordWriter> records;
+    if (const std::string where = proof::RecordsFolder(); !where.empty()) {
+        records.emplace(where + "/windows-every-cut.rec");
+        ASSERT_TRUE(records->Good()) << "records cannot be written in " << where;
+    }
+    int variants = 0, index = 0;
+    for (const WindowsVariant& variant : AllWindowsVariants()) {
+        if (only && *only ? variant.Name() != only : index++ % TOLVIMAR_EVERY_CUT_VARIANT_STRIDE != 0)
+            continue;
+        ++variants;
+        for (const Sample& sample : small) {
+            ObserveEveryCut(sample, variant, onlyCut, records.has_value(), [&](const Outcome& run, proof::SaveTape& tape) {
+                const Verdict verdict = JudgeWindowsSave(run.observed);
+                coverage.Count("files");
+                coverage.Count(run.observed.error ? "refused" : "saved");
+                coverage.Count("demanded", !verdict.loss.empty());
+                coverage.Count("cuts", run.observed.writer != run.observed.roomyWriter);
+                const std::string replay = "TOLVIMAR_WINDOWS_VARIANT=" + variant.Name() + " TOLVIMAR_WINDOWS_SEED=" +
+                                           std::to_string(sample.seed) + " TOLVIMAR_WINDOWS_CUT=" + std::to_string(*run.cut);
+                if (records) {
+                    proof::SaveRecord record{variant.Name(), replay, sample.seed};
+                    record.tape = std::move(tape);
+                    record.windows = run.observed;
+                    record.verdict = verdict;
+                    coverage.Count("recorded");
+                    coverage.Count("alike", !records->WriteUnlessAlike(record));
+                }
+                if (verdict.fault) {
+                    ADD_FAILURE() << variant.Name() << ", file of seed " << sample.seed << ", writes cut at " << *run.cut
+                                  << " bytes (" << replay << "): " << *verdict.fault << "\n  file: "
+                                  << proof::ShownFile(run.observed.before);
+                }
+                return !verdict.fault;
+            });
+        }
+        if (proof::FirstFaultOnly() && ::testing::Test::HasFailure())
+            break;
+    }
+    std::string sizes;
+    for (const Sample& sample : small)
+        sizes += (sizes.empty() ? "" : ", ") + std::to_string(sample.Bytes().size());
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::cout << "windows every cut: " << small.size() << " small files (of no shape in each encoding, and of each shape; "
+              << sizes << " bytes) in " << variants << " variants, every byte: " << coverage.Line() << "; " << seconds
+              << " s\n";
+    if (!onlyCut) {
+        EXPECT_EQ(small.size(), proof::FileShapes().size() + 4) << "a class met in no file of the search";
+    }
+}
 TEST(WindowsDifferential, TheSaveIsTheWritersOrARefusalItsLossDemandsInEveryVariant)
 {
     std::string error;

@@ -28,6 +28,16 @@ bool WindowsKeyIs(std::u16string_view line, std::u16string_view key)
 
 bool WindowsNamesVideo(std::u16string_view name) { return rules::SameName<char16_t>(rules::WineTrimmed(name), u"Video"); }
 
+// A section Video where every letter folds by its capital (`v\u0131deo`), and the reader took it
+// for Video: what it read by that name is what the section gave.
+bool ReadAsVideoByCapitals(const std::string& name, const std::vector<std::string>& entries, const WindowsReading& read)
+{
+    std::u16string folded = rules::Utf16(name);
+    for (char16_t& c : folded)
+        c = c == u'\u0131' ? u'i' : c == u'\u017F' ? u's' : c;
+    return WindowsNamesVideo(folded) && !entries.empty() && entries == read.video;
+}
+
 // `lost` without one each of `own`.
 template <class Text>
 std::vector<Text> Without(std::vector<Text> lost, const std::vector<Text>& own)
@@ -135,7 +145,7 @@ std::string WhatItsReaderLost(const WindowsObservation& o)
         if (after[i].first != name)
             return "the section [" + name + "]";
         std::vector<std::string> lost = Lacking(entries, after[i].second);
-        if (WindowsNamesVideo(rules::Utf16(name))) { // as the reader finds it by that name
+        if (WindowsNamesVideo(rules::Utf16(name)) || ReadAsVideoByCapitals(name, entries, o.readBefore)) { // as the reader finds it by that name
             // Which entry of each key the write replaced, the lines tell (TheWritesOwnLines);
             // where an entry is a name cut at a NUL, the entries cannot.
             lost = WithoutTheTwoReplaced(std::move(lost), [](const std::string& entry, std::u16string_view key) {
@@ -155,7 +165,7 @@ std::string WhatItsReaderLost(const WindowsObservation& o)
 }
 
 // What the model's writer alone lost: what its reader no longer reads, or a line of the file
-// other than the write's own.
+// other than the write's own; or, cut, what it added that it adds nowhere with room.
 Loss WhatWindowsWriterLost(const WindowsObservation& o)
 {
     Loss loss;
@@ -166,6 +176,9 @@ Loss WhatWindowsWriterLost(const WindowsObservation& o)
     loss.what = WhatItsReaderLost(o);
     if (loss.what.empty() && !loss.lines.empty())
         loss.what = "lines:" + ShownLines(loss.lines);
+    // A cut that left part of a line the writes added leaves a line neither file would hold.
+    if (const Lines added = Lacking(WindowsLinesOf(o.writer), roomy); loss.what.empty() && !added.empty())
+        loss.what = "lines no file held, added:" + ShownLines(added);
     return loss;
 }
 

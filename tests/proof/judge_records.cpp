@@ -3,31 +3,37 @@
 // verdict. Linked with the program's save it judges the program; linked with a copy that holds a
 // fault (tests/mutants) it shows whether the records catch that fault, in seconds and without
 // Wine.
-//   judge_records [--first-fault] [--part I/N] [--keep DIR] FILE...
+//   judge_records [--first-fault] [--part I/N] [--keep DIR] [--record-seconds S] FILE...
 //   judge_records --as-recorded FILE...
 // Prints a line per file (records, saves, refusals, faults, unanswered) and each fault with its
 // seed and how to run its file again where it was recorded; --keep writes each failing record to
 // a file of its own in DIR, which this program replays alone. Exits 0 where every record holds,
 // 1 at a fault, 2 where a file is broken or a save asked what no tape answers. --part I/N judges
-// the I-th (from 0) of every N records alone, so that N processes share the work.
+// the I-th (from 0) of every N records alone, so that N processes share the work. With
+// --record-seconds, a record whose judging runs past S seconds is a fault (a save that never
+// ends), told as soon as the time is up, so that a fault that loops is not waited for.
 // --as-recorded checks instead that each record's save, played again by this build, goes as it
 // went where it was recorded (the same bytes left, the same message): else the tape cannot stand in
 // for the platform. Linked with the program's own save, as the test command runs it first.
 #include "Records.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 struct Options {
     bool firstFault = false, asRecorded = false;
-    unsigned part = 0, parts = 1;
+    unsigned part = 0, parts = 1, recordSeconds = 0;
     std::string keep;
     std::vector<std::string> files;
 };
@@ -47,13 +53,18 @@ std::optional<Options> ReadOptions(int argc, char** argv)
                 std::cerr << "judge_records: --part takes I/N, with I below N\n";
                 return std::nullopt;
             }
+        } else if (!std::strcmp(argv[i], "--record-seconds") && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%u", &options.recordSeconds) != 1 || options.recordSeconds == 0) {
+                std::cerr << "judge_records: --record-seconds takes a count of seconds\n";
+                return std::nullopt;
+            }
         } else if (!std::strcmp(argv[i], "--keep") && i + 1 < argc)
             options.keep = argv[++i];
         else
             options.files.emplace_back(argv[i]);
     }
     if (options.files.empty()) {
-        std::cerr << "usage: judge_records [--first-fault] [--part I/N] [--keep DIR] FILE...\n";
+        std::cerr << "usage: judge_records [--first-fault] [--part I/N] [--keep DIR] [--record-seconds S] FILE...\n";
         return std::nullopt;
     }
     return options;
@@ -100,6 +111,31 @@ int Judge(const proof::SaveRecord& record, const Options& options, Tally& tally)
     return 1;
 }
 
+// The record being judged, as the watchdog tells it: a count that moves on with each record, and
+// the seed of the one now judged.
+std::atomic<unsigned> judgedSoFar{0}, seedNow{0};
+
+// Ends the process as at a fault where one record's judging runs past `seconds`: a save that
+// loops for ever is a fault, and waiting it out would cost more than all the records together.
+void Watch(unsigned seconds)
+{
+    std::thread([seconds] {
+        unsigned seen = judgedSoFar.load();
+        auto since = std::chrono::steady_clock::now();
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (const unsigned now = judgedSoFar.load(); now != seen) {
+                seen = now;
+                since = std::chrono::steady_clock::now();
+            } else if (std::chrono::steady_clock::now() - since > std::chrono::seconds(seconds)) {
+                std::printf("judge_records: FAULT: the save of the file of seed %u ran past %u s\n", seedNow.load(), seconds);
+                std::fflush(stdout);
+                std::_Exit(1);
+            }
+        }
+    }).detach();
+}
+
 // One file's share of records, judged or checked as recorded, and its line; `status` as main
 // returns it. False where the file is broken.
 bool JudgeFile(const std::string& file, const Options& options, int& status)
@@ -116,6 +152,8 @@ bool JudgeFile(const std::string& file, const Options& options, int& status)
         if (index++ % options.parts != options.part)
             continue;
         ++tally.records;
+        seedNow = record.seed;
+        ++judgedSoFar;
         if (options.asRecorded) {
             if (!CheckAsRecorded(record, tally))
                 status = 1;
@@ -147,6 +185,8 @@ int main(int argc, char** argv)
     const std::optional<Options> options = ReadOptions(argc, argv);
     if (!options)
         return 2;
+    if (options->recordSeconds)
+        Watch(options->recordSeconds);
     int status = 0;
     for (const std::string& file : options->files) {
         if (!JudgeFile(file, *options, status))

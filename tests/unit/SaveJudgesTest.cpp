@@ -112,6 +112,36 @@ const Row kLinesThroughRewrites[] = {
      Files("[Video]\r\nScreenWidth=800\r\n[Old]\r\nScreenWidth=640\r\n", "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n[Old]\r\n"), false},
 };
 
+// A full disk cut the end off a line the writes added: the rest of it is a line no file held.
+// The files before and after a save of 1024x768 under Wine, whose key reader reads the new values.
+SaveEvidence Saved(std::string before, std::string after)
+{
+    SaveEvidence save = Rewritten(std::move(before), std::move(after), {}, {});
+    save.widthRead = k1024.width;
+    save.heightRead = k1024.height;
+    return save;
+}
+
+const Row kNothingAddedThroughRewrites[] = {
+    {"values set in place", Saved("[Video]\r\nA=1\r\nScreenWidth=800\r\n", "[Video]\r\nA=1\r\nScreenWidth=1024\r\nScreenHeight=768\r\n"), true},
+    {"Video added at the end", Saved("[Audio]\r\nV=1\r\n", "[Audio]\r\nV=1\r\n[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n"), true},
+    {"Video added where the first write found none",
+     Saved(Bytes("[VIDEO\t \0]\r\nScreenHeight=600\r\n"), "[VIDEO]\r\nScreenHeight=768\r\n[Video]\r\nScreenWidth=1024\r\n"), true},
+    {"a fragment of a key's line",
+     Saved("[Video]\r\nScreenWidth=800\r\nScreenHeight=600\r\n", "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\nScreenHei"), false},
+    {"a fragment in the Video added", Saved("[Audio]\r\nV=1\r\n", "[Audio]\r\nV=1\r\n[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\nScr"), false},
+    {"a line in another section", Saved("[Audio]\r\nV=1\r\n[Video]\r\n", "[Audio]\r\nV=1\r\nV=\r\n[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n"), false},
+    // A header of blanks alone names the nameless section, which the rewrite writes without one:
+    // its key line comes to be Video's, and the first of its key there, which the write kept.
+    {"a nameless section's line of a key moved into Video",
+     Saved("[VIDEO]\x1A \n[ ]\nscreenwidth=1280\n", "[VIDEO]\r\nScreenWidth=1024\r\nscreenwidth=1280\r\nScreenHeight=768\r\n"), true},
+    // Not Video to the width, which adds one; the rewrite makes it Video to the height.
+    {"each write in a Video of its own",
+     Saved(Bytes("[\tVIDEO \0]\r\nScreenWidth=1024\r\nScreenHeight=600\r\n"),
+           "[VIDEO]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n[Video]\r\nScreenWidth=1024\r\n"), true},
+    {"a second line of a key", Saved("[Video]\r\nScreenWidth=800\r\n", "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\nScreenWidth=1024\r\n"), false},
+};
+
 const Row kEntriesThroughRewrites[] = {
     {"values set", Files("[Video]\r\nScreenWidth=800\r\n[A]\r\nx=1\r\n", "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n[A]\r\nx=1\r\n"), true},
     // "[a \0]" comes to be found behind "[A]" once the rewrite trims it.
@@ -142,6 +172,14 @@ const Row kLinesInPlace[] = {
     {"a line with no equals sign lost", EditedInPlace("[Video]\r\nFlag\r\nScreenWidth=800\r\n", "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n", {"Video"}), false},
 };
 
+const Row kNothingAddedInPlace[] = {
+    {"the line as the player spaced it", EditedInPlace("[Video]\r\n  ScreenWidth = 800\r\n;c\r\n", "[Video]\r\n  ScreenWidth = 1024\r\nScreenHeight=768\r\n;c\r\n", {"Video"}), true},
+    {"Video added at the end", EditedInPlace("[A]\r\nx=1", "[A]\r\nx=1\r\n\r\n[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n", {"A"}), true},
+    {"a fragment of a key's line", EditedInPlace("[Video]\r\nScreenWidth=800\r\n", "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\nScreenHei", {"Video"}), false},
+    {"a Video header where there was one", EditedInPlace("[Video]\r\nx=1\r\n", "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\nx=1\r\n[Video]\r\n", {"Video"}), false},
+    {"a header of another name", EditedInPlace("[A]\r\nx=1\r\n", "[A]\r\nx=1\r\n[Vid]\r\n[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n", {"A"}), false},
+};
+
 const std::string kTwoSections = "[Video]\r\nScreenWidth=800\r\n[A]\r\nx=1\r\n";
 
 SaveEvidence InPlace(SaveEvidence save)
@@ -160,6 +198,8 @@ const Row kReadAsThePlatform[] = {
 class NewValues : public ::testing::TestWithParam<Row> {};
 class StillRead : public ::testing::TestWithParam<Row> {};
 class LinesThroughRewrites : public ::testing::TestWithParam<Row> {};
+class NothingAddedThroughTheRewrites : public ::testing::TestWithParam<Row> {};
+class NothingAddedEditingInPlace : public ::testing::TestWithParam<Row> {};
 class EntriesThroughRewrites : public ::testing::TestWithParam<Row> {};
 class LinesInPlace : public ::testing::TestWithParam<Row> {};
 class ReadAsThePlatform : public ::testing::TestWithParam<Row> {};
@@ -184,6 +224,18 @@ TEST_P(LinesThroughRewrites, KeepEachSectionsLinesAndAddVideoOnlyWhereTheWriteFo
 }
 INSTANTIATE_TEST_SUITE_P(SaveJudges, LinesThroughRewrites, ::testing::ValuesIn(kLinesThroughRewrites), NamedRow());
 
+TEST_P(NothingAddedThroughTheRewrites, ButTheTwoKeysLinesAndAVideoWhereTheWriteFoundNone)
+{
+    EXPECT_EQ(NothingAddedThroughRewrites(GetParam().save), GetParam().kept);
+}
+INSTANTIATE_TEST_SUITE_P(SaveJudges, NothingAddedThroughTheRewrites, ::testing::ValuesIn(kNothingAddedThroughRewrites), NamedRow());
+
+TEST_P(NothingAddedEditingInPlace, ButTheTwoKeysLinesBlankLinesAndAVideoHeaderWhereThereWasNone)
+{
+    EXPECT_EQ(NothingAddedInPlace(GetParam().save), GetParam().kept);
+}
+INSTANTIATE_TEST_SUITE_P(SaveJudges, NothingAddedEditingInPlace, ::testing::ValuesIn(kNothingAddedInPlace), NamedRow());
+
 TEST_P(EntriesThroughRewrites, AreFoundByTheirSectionsNames)
 {
     EXPECT_EQ(EntriesKeptThroughRewrites(GetParam().save), GetParam().kept);
@@ -201,3 +253,32 @@ TEST_P(ReadAsThePlatform, TheRulesJudgeOnlyWhereTheyReadAsThePlatformAndItRewrit
     EXPECT_EQ(RulesReadAsThePlatform(GetParam().save), GetParam().kept);
 }
 INSTANTIATE_TEST_SUITE_P(SaveJudges, ReadAsThePlatform, ::testing::ValuesIn(kReadAsThePlatform), NamedRow());
+
+namespace {
+
+// Text as a UTF-16 file with its mark, as Windows writes one.
+std::string Utf16File(std::string_view ascii)
+{
+    std::string bytes = "\xFF\xFE";
+    for (const char c : ascii)
+        bytes.append({c, '\0'});
+    return bytes;
+}
+
+} // namespace
+
+// A full disk that cut a UTF-16 file inside its last character leaves an odd byte. Read as a unit,
+// as Wine reads it, the last line stands whole; whether Windows reads it is not known, and
+// without it that line is lost.
+TEST(SaveJudges, InPlaceAUtf16FileCutInsideItsLastCharacterIsRefused)
+{
+    const std::string before = Utf16File("[Video]\r\nScreenWidth=800\r\nScreenHeight=600\r\nA=13\r\n");
+    const std::string whole = Utf16File("[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\nA=13\r\n");
+    const auto saved = [&](std::string after) {
+        SaveEvidence save = EditedInPlace(before, std::move(after));
+        save.readAfter.sectionNames = save.readBefore.sectionNames;
+        return SaveLostNothing(save, k1024);
+    };
+    EXPECT_TRUE(saved(whole));
+    EXPECT_FALSE(saved(whole.substr(0, whole.size() - 5))); // "3" lacks its high byte, and the line end is gone
+}
