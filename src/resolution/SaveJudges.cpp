@@ -329,7 +329,7 @@ public:
     // in the Video section written.
     Lines FileWithoutTheVideoKeyLines(Lines lines) const
     {
-        std::erase_if(lines, [&](const std::string& line) { return ProfileTrimmed(line, blanks_).empty(); });
+        lines = WithoutBlankLines(std::move(lines));
         std::size_t width = lines.size(), height = lines.size();
         bool inVideo = false;
         std::string_view name;
@@ -355,7 +355,7 @@ public:
     // in the Video section written that holds the value read of it: the lines the writes put there.
     Lines FileWithoutTheNewKeyLines(Lines lines, std::string_view width, std::string_view height) const
     {
-        std::erase_if(lines, [&](const std::string& line) { return ProfileTrimmed(line, blanks_).empty(); });
+        lines = WithoutBlankLines(std::move(lines));
         auto video = std::find_if(lines.begin() + static_cast<std::ptrdiff_t>(WrittenFrom(lines)), lines.end(),
                                   [&](const std::string& line) { return IsVideoHeader(line); });
         std::string_view name;
@@ -372,6 +372,13 @@ public:
     }
 
 private:
+    // A line of blanks alone is nothing to the reader, and a writer may drop it.
+    Lines WithoutBlankLines(Lines lines) const
+    {
+        std::erase_if(lines, [&](const std::string& line) { return ProfileTrimmed(line, blanks_).empty(); });
+        return lines;
+    }
+
     // Where to look for the Video section written: from the file's start, or its last Video.
     std::size_t WrittenFrom(const Lines& lines) const
     {

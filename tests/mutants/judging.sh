@@ -31,7 +31,7 @@ judge() { # LOG FILE...
     rc=0 pid=
     wait -n -p pid "${!parts[@]}" || rc=$?
     # Both parts ended at once (a fault that crashes at the first record): the other is gone too.
-    [ -n "$pid" ] || { [ $status -ne 0 ] || status=$rc; break; }
+    [ -n "${pid:-}" ] || { [ $status -ne 0 ] || status=$rc; break; }
     unset "parts[$pid]"
     if [ $rc -eq 1 ]; then
       status=1

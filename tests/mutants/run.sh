@@ -47,6 +47,9 @@ fi
 echo "mutants: every record plays again as its save went: $(grep -o '[0-9]* records,' "$build/mutant/as-recorded.log" |
   awk '{n += $1} END {print n}') records"
 
+# Configured first, where it is due: configuring copies the sources into the copy again, over a
+# fault.
+cmake "$build" >/dev/null
 caught=0 by_platform=0 by_windows=0 by_rows=0
 started=$SECONDS
 rm -f "$build"/mutant/*.rec

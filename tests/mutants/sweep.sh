@@ -13,6 +13,7 @@
 #                                             the equivalents file
 #   bash tests/mutants/sweep.sh --again       the last whole sweep's survivors judged again (after a
 #                                             row or a shape was added to kill them)
+#   bash tests/mutants/sweep.sh --resume      a whole sweep that stopped, taken up where it stopped
 # Ends with "mechanical faults: K killed, E equivalent (listed), S alive of N"; fails on a fault
 # alive and not listed. Needs what run.sh needs, and Debian's python3-clang-14.
 set -euo pipefail
@@ -55,10 +56,12 @@ if [ "${1:-}" = --settle ]; then
   exit
 fi
 . "$root/tests/mutants/judging.sh"
-sample= again=
+sample= again= resume=
 if [ "${1:-}" = --sample ]; then
   sample=${2:?"--sample takes a count"}
   [[ $sample =~ ^[0-9]+$ ]] || { echo "mechanical: --sample takes a count" >&2; exit 2; }
+elif [ "${1:-}" = --resume ]; then
+  resume=1
 elif [ "${1:-}" = --again ]; then
   [ -f "$result" ] || { echo "mechanical: no sweep to take again: $result" >&2; exit 2; }
   again=1
@@ -102,11 +105,17 @@ for number, f in faults:
     print('\t'.join([str(number), f['id'], f['file'].split('/')[-1], before, after, f['what']]))
 EOF
 
-# Every fault built in at once.
+# Every fault built in at once. The build is configured first, where it is due: configuring
+# copies the sources into the mutant copy again, over the faults.
+cmake "$build" >"$work/build.log" 2>&1
 /usr/bin/python3 "$root/tests/mutants/mechanical.py" schema "$work/all.jsonl" "$root" "$build/mutant"
-if ! cmake --build "$build" --target judge_records_mutant unit_tests_mutant >"$work/build.log" 2>&1; then
+if ! cmake --build "$build" --target judge_records_mutant unit_tests_mutant >>"$work/build.log" 2>&1; then
   echo "mechanical: the faults do not build together:" >&2
   grep -m5 'error' "$work/build.log" >&2
+  exit 1
+fi
+if ! grep -q TOLVIMAR_MUTANT "$build/mutant/SaveJudges.cpp"; then
+  echo "mechanical: the build put the sources back over the faults" >&2
   exit 1
 fi
 echo "mechanical: $(wc -l <"$work/all.jsonl") faults built in $((SECONDS - started)) s; judging $(wc -l <"$work/chosen.tsv")"
@@ -119,8 +128,29 @@ listed() { # FILE BEFORE AFTER: the fault is in the equivalents file, with its r
 killed=0 equivalents=0 alive=0 total=0
 by_platform=0 by_windows=0 by_rows=0 by_crash=0
 started=$SECONDS
-: >"$work/outcomes.txt"
+declare -A done_before=()
+if [ -n "$resume" ] && [ -f "$work/outcomes.txt" ]; then
+  while IFS=$'\t' read -r outcome id _; do
+    done_before[$id]=1
+    total=$((total + 1))
+    case $outcome in
+      killed*) killed=$((killed + 1)) ;;
+      equivalent*) equivalents=$((equivalents + 1)) ;;
+      *) alive=$((alive + 1)) ;;
+    esac
+    case $outcome in
+      *"platform's records"*) by_platform=$((by_platform + 1)) ;;
+      *"Windows variants'"*) by_windows=$((by_windows + 1)) ;;
+      *rows*) by_rows=$((by_rows + 1)) ;;
+      killed:*) by_crash=$((by_crash + 1)) ;;
+    esac
+  done <"$work/outcomes.txt"
+  echo "mechanical: taken up after $total faults judged before"
+else
+  : >"$work/outcomes.txt"
+fi
 while IFS=$'\t' read -r number id file before after what; do
+  [ -z "${done_before[$id]:-}" ] || continue
   total=$((total + 1))
   log=$work/fault.log
   : >"$log"
@@ -171,5 +201,17 @@ elif [ -z "$sample" ]; then
     echo "$summary"; } >"$result"
   settle "$result"
 else
-  [ "$alive" -eq 0 ]
+  # A sampled fault the last whole sweep left alive too is told, and does not fail the run: it is
+  # in the sweep's result, to be killed or listed there. Any other that lives fails it.
+  known=0
+  while IFS=$'\t' read -r outcome id _; do
+    [ "$outcome" = ALIVE ] || continue
+    if [ -f "$result" ] && ID=$id awk -F'\t' '$1 == "ALIVE" && $2 == ENVIRON["ID"] {found = 1} END {exit !found}' "$result"; then
+      known=$((known + 1))
+      echo "mechanical: alive, as in the last whole sweep ($(basename "$result")): $id"
+    else
+      echo "mechanical: ALIVE, and not in the last whole sweep's survivors: $id"
+    fi
+  done <"$work/outcomes.txt"
+  [ "$alive" -eq "$known" ]
 fi

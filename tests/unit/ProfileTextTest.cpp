@@ -90,6 +90,8 @@ TEST(ProfileText, DecodesUtf8AsThePlatformDoes)
         {"cut off by the end of the file", "x\xE4\xB8", "x" + bad},
         {"cut off, taking the rest of the file", "x\xE4" "A", "x" + bad},
         {"well formed", "\xC5\xAB\xE2\x82\xAC\xF4\x8F\xBF\xBF", "\xC5\xAB\xE2\x82\xAC\xF4\x8F\xBF\xBF"},
+        // U+D7FF and U+E000 beside the surrogates; U+6C34, whose first bits are half a surrogate's.
+        {"three-byte letters round the surrogates", "\xED\x9F\xBF\xEE\x80\x80\xE6\xB0\xB4", "\xED\x9F\xBF\xEE\x80\x80\xE6\xB0\xB4"},
         {"each length's first and last lead bytes, well formed", "\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF",
          "\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"},
     };
@@ -121,4 +123,14 @@ TEST(ProfileText, TheLinesAsEachRoundWritesThem)
     EXPECT_EQ(Flat(bytes, ProfileMarks::Wine, 1), (std::vector<std::string>{"[S]", "=1", "=2", "Key =3"}));
     EXPECT_EQ(Flat(bytes, ProfileMarks::Wine, 2), (std::vector<std::string>{"[S]", "=1", "Key=3"}));
     EXPECT_EQ(Flat(bytes, ProfileMarks::Wine, 3), Flat(bytes, ProfileMarks::Wine, 2));
+}
+
+// A line is what lies between runs of line ends: none before the first, after the last, or
+// between two ends, empty.
+TEST(ProfileText, LinesAreWhatLiesBetweenRunsOfLineEnds)
+{
+    using Views = std::vector<std::string_view>;
+    EXPECT_EQ(ProfileLines("\r\n\n\rA\r\n\r\nB \n\r"), (Views{"A", "B "}));
+    EXPECT_EQ(ProfileLines("\n"), Views{});
+    EXPECT_EQ(ProfileLines(""), Views{});
 }

@@ -110,6 +110,11 @@ const Row kLinesThroughRewrites[] = {
      Files("[Video]\r\nScreenWidth=800\r\nScreenHeight=600\r\nScreenWidth=1024\r\n", "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n"), false},
     {"another section's line of a key cut off",
      Files("[Video]\r\nScreenWidth=800\r\n[Old]\r\nScreenWidth=640\r\n", "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n[Old]\r\n"), false},
+    {"a section lost", Files("[Video]\r\n[A]\r\n[B]\r\n", "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n[A]\r\n"), false},
+    {"a section renamed", Files("[Video]\r\n[A]\r\nx=1\r\n", "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n[B]\r\nx=1\r\n"), false},
+    {"two sections added", Files("[A]\r\n", "[A]\r\n[Video]\r\nScreenWidth=1024\r\n[Video]\r\nScreenHeight=768\r\n"), false},
+    {"a section added, not Video", Files("[A]\r\n", "[A]\r\n[B]\r\n"), false},
+    {"a line before any header lost", Files("a=1\r\n[Video]\r\n", "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n"), false},
 };
 
 // A full disk cut the end off a line the writes added: the rest of it is a line no file held.
@@ -139,6 +144,11 @@ const Row kNothingAddedThroughRewrites[] = {
     {"each write in a Video of its own",
      Saved(Bytes("[\tVIDEO \0]\r\nScreenWidth=1024\r\nScreenHeight=600\r\n"),
            "[VIDEO]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n[Video]\r\nScreenWidth=1024\r\n"), true},
+    {"a line added before any header", Saved("[Video]\r\n", "x\r\n[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n"), false},
+    {"a key's line with its new value in another section",
+     Saved("[Video]\r\n[A]\r\n", "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n[A]\r\nScreenWidth=1024\r\n"), false},
+    {"a key's line with another value", Saved("[Video]\r\n", "[Video]\r\nScreenWidth=10\r\nScreenHeight=768\r\n"), false},
+    {"a second line of a key, empty", Saved("[Video]\r\n", "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\nScreenWidth=\r\n"), false},
     {"a second line of a key", Saved("[Video]\r\nScreenWidth=800\r\n", "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\nScreenWidth=1024\r\n"), false},
 };
 
@@ -193,6 +203,11 @@ const Row kReadAsThePlatform[] = {
     {"a section its reader did not list", Rewritten(kTwoSections, "", {{"Video"}, {"ScreenWidth=800"}}, {}), false},
     {"an entry its reader gave otherwise", Rewritten(kTwoSections, "", {{"Video", "A"}, {"ScreenWidth=8OO"}}, {}), false},
     {"a platform that edits in place", InPlace(Rewritten(kTwoSections, "", {{"Video", "A"}, {"ScreenWidth=800"}}, {})), false},
+    // An ANSI file's names compare in their ASCII shape, each run of other characters as one:
+    // the code page may make one byte of several, or several of one.
+    {"a name beyond ASCII as the code page gives it", Rewritten("[Vid\xE9\xE9o]\r\n", "", {{"Vid\xC3\xA9o"}, {}}, {}), true},
+    {"a name's letter beyond ASCII not given", Rewritten("[A\xE9]\r\n", "", {{"A"}, {}}, {}), false},
+    {"a UTF-8 file's name given with another letter", Rewritten("\xEF\xBB\xBF[A\xC3\xA9]\r\n", "", {{"A\xC3\xA8"}, {}}, {}), false},
 };
 
 class NewValues : public ::testing::TestWithParam<Row> {};
