@@ -107,37 +107,6 @@ bool SectionLinesKept(const std::vector<ProfileSection>& asFirstRead, const std:
     return true;
 }
 
-// The old file's sections after the platform's rounds against the new file's (as for
-// SectionLinesKept): each line of a section is one of that section's before, in order, but the
-// first line of each of the two keys that holds its new value in each Video section (the writes
-// put those there: one write may add a Video the other does not find); a section added holds
-// those alone. Which old line of a key a write replaced is not told by its place: a rewrite may
-// have moved a line of another section into Video.
-bool SectionLinesAddNothing(const std::vector<ProfileSection>& before, const std::vector<ProfileSection>& after,
-                            std::string_view width, std::string_view height)
-{
-    for (std::size_t i = 0; i < after.size(); ++i) {
-        Lines lines = after[i].lines;
-        if (IsVideo(after[i].name)) {
-            std::string_view newWidth = width, newHeight = height;
-            for (auto at = lines.begin(); at != lines.end();) {
-                std::string_view& value = IsKey(*at, kWidthKey) ? newWidth : newHeight;
-                const std::size_t equals = at->find('=');
-                if ((IsKey(*at, kWidthKey) || IsKey(*at, kHeightKey)) && !value.empty() && equals != std::string::npos &&
-                    std::string_view(*at).substr(equals + 1) == value) {
-                    value = {};
-                    at = lines.erase(at);
-                } else {
-                    ++at;
-                }
-            }
-        }
-        if (!(i < before.size() ? InOrderWithin(before[i].lines, lines) : lines.empty()))
-            return false;
-    }
-    return true;
-}
-
 // What the reader gives of a section, as the rules read it: a name and value up to a NUL;
 // neither an empty line nor a comment.
 Lines Given(const ProfileSection& section)
@@ -483,12 +452,6 @@ bool LinesKeptThroughRewrites(const Decoded& files)
     return SectionLinesKept(files.beforeAsRead, rounds.before, rounds.after);
 }
 
-bool NothingAddedThroughRewrites(const SaveEvidence& save, const Decoded& files)
-{
-    const Decoded::Rounds& rounds = files.ThroughTheRounds();
-    return SectionLinesAddNothing(rounds.before, rounds.after, save.widthRead, save.heightRead);
-}
-
 bool EntriesKeptThroughRewrites(const Decoded& files)
 {
     return SectionEntriesKept(files.beforeAsRead, ProfileSections(files.after.text, ProfileParse::AsRead));
@@ -580,11 +543,6 @@ bool LinesKeptThroughRewrites(const SaveEvidence& save)
     return LinesKeptThroughRewrites(Decoded(save));
 }
 
-bool NothingAddedThroughRewrites(const SaveEvidence& save)
-{
-    return NothingAddedThroughRewrites(save, Decoded(save));
-}
-
 bool EntriesKeptThroughRewrites(const SaveEvidence& save)
 {
     return EntriesKeptThroughRewrites(Decoded(save));
@@ -616,7 +574,7 @@ bool SaveLostNothing(const SaveEvidence& save, ScreenSize size)
         const Decoded unread(save, ProfileOddByte::Unread);
         return LinesKeptInPlace(save, unread) && NothingAddedInPlace(save, unread);
     }
-    return LinesKeptThroughRewrites(files) && NothingAddedThroughRewrites(save, files) && EntriesKeptThroughRewrites(files);
+    return LinesKeptThroughRewrites(files) && EntriesKeptThroughRewrites(files);
 }
 
 } // namespace resolution

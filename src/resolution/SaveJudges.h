@@ -60,11 +60,6 @@ bool LinesKeptThroughRewrites(const SaveEvidence& save);
 // still find what they found (the two keys' first entries in Video aside).
 bool EntriesKeptThroughRewrites(const SaveEvidence& save);
 
-// By the rules, after as many rounds as the platform made: the new file's sections hold no line the
-// old file's do not, the two keys' first lines in Video aside, and a Video added at the end holds
-// those alone. A full disk that cut a line the writes added would leave a fragment of it behind.
-bool NothingAddedThroughRewrites(const SaveEvidence& save);
-
 // On any platform, for a file the rules cannot read as the platform does or one edited in place:
 // every line of the old file stands, in its order, in the new one, but the first line of each of
 // the two keys in the first Video section, which the write may have changed, and lines of blanks

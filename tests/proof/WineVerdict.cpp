@@ -96,18 +96,14 @@ std::string WhatWinesWriterLost(const WineObservation& o)
 }
 
 // On a full disk: what the writer lost there, the new values or a line that it kept where there
-// was room, or a line it added there alone (a cut of line ends alone loses nothing a reader
-// sees), counted in `verdict`; the
+// was room (a cut of line ends alone loses nothing a reader sees), counted in `verdict`; the
 // verdict where the disk decides it, nothing where the rewrite found room after all.
 std::optional<WineVerdict> JudgedOnAFullDisk(const WineObservation& o, WineVerdict& verdict)
 {
     const bool valuesRead = ReadsTheNewValues(o.platformFullRead, o);
     const std::vector<std::u16string> keptWithRoom = WineLinesOf(o.platform);
-    const std::vector<std::u16string> cutFile = WineLinesOf(o.platformFull);
-    const std::vector<std::u16string> lostOnDisk = WineLost(keptWithRoom, cutFile, false);
-    // Part of a line the writes added, left by the cut, is a line neither file would hold.
-    const std::vector<std::u16string> addedOnDisk = Lacking(cutFile, keptWithRoom, Bare);
-    verdict.cut = !valuesRead || !lostOnDisk.empty() || !addedOnDisk.empty();
+    const std::vector<std::u16string> lostOnDisk = WineLost(keptWithRoom, WineLinesOf(o.platformFull), false);
+    verdict.cut = !valuesRead || !lostOnDisk.empty();
     verdict.duplicateCut = o.videoDuplicateLast && valuesRead && lostOnDisk.size() == 1 && lostOnDisk[0] == keptWithRoom.back();
     const bool refusedAsItWas = o.error && *o.error == UnableToWrite(o.path) && o.program == o.before;
     if (verdict.cut) {

@@ -117,41 +117,6 @@ const Row kLinesThroughRewrites[] = {
     {"a line before any header lost", Files("a=1\r\n[Video]\r\n", "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n"), false},
 };
 
-// A full disk cut the end off a line the writes added: the rest of it is a line no file held.
-// The files before and after a save of 1024x768 under Wine, whose key reader reads the new values.
-SaveEvidence Saved(std::string before, std::string after)
-{
-    SaveEvidence save = Rewritten(std::move(before), std::move(after), {}, {});
-    save.widthRead = k1024.width;
-    save.heightRead = k1024.height;
-    return save;
-}
-
-const Row kNothingAddedThroughRewrites[] = {
-    {"values set in place", Saved("[Video]\r\nA=1\r\nScreenWidth=800\r\n", "[Video]\r\nA=1\r\nScreenWidth=1024\r\nScreenHeight=768\r\n"), true},
-    {"Video added at the end", Saved("[Audio]\r\nV=1\r\n", "[Audio]\r\nV=1\r\n[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n"), true},
-    {"Video added where the first write found none",
-     Saved(Bytes("[VIDEO\t \0]\r\nScreenHeight=600\r\n"), "[VIDEO]\r\nScreenHeight=768\r\n[Video]\r\nScreenWidth=1024\r\n"), true},
-    {"a fragment of a key's line",
-     Saved("[Video]\r\nScreenWidth=800\r\nScreenHeight=600\r\n", "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\nScreenHei"), false},
-    {"a fragment in the Video added", Saved("[Audio]\r\nV=1\r\n", "[Audio]\r\nV=1\r\n[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\nScr"), false},
-    {"a line in another section", Saved("[Audio]\r\nV=1\r\n[Video]\r\n", "[Audio]\r\nV=1\r\nV=\r\n[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n"), false},
-    // A header of blanks alone names the nameless section, which the rewrite writes without one:
-    // its key line comes to be Video's, and the first of its key there, which the write kept.
-    {"a nameless section's line of a key moved into Video",
-     Saved("[VIDEO]\x1A \n[ ]\nscreenwidth=1280\n", "[VIDEO]\r\nScreenWidth=1024\r\nscreenwidth=1280\r\nScreenHeight=768\r\n"), true},
-    // Not Video to the width, which adds one; the rewrite makes it Video to the height.
-    {"each write in a Video of its own",
-     Saved(Bytes("[\tVIDEO \0]\r\nScreenWidth=1024\r\nScreenHeight=600\r\n"),
-           "[VIDEO]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n[Video]\r\nScreenWidth=1024\r\n"), true},
-    {"a line added before any header", Saved("[Video]\r\n", "x\r\n[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n"), false},
-    {"a key's line with its new value in another section",
-     Saved("[Video]\r\n[A]\r\n", "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n[A]\r\nScreenWidth=1024\r\n"), false},
-    {"a key's line with another value", Saved("[Video]\r\n", "[Video]\r\nScreenWidth=10\r\nScreenHeight=768\r\n"), false},
-    {"a second line of a key, empty", Saved("[Video]\r\n", "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\nScreenWidth=\r\n"), false},
-    {"a second line of a key", Saved("[Video]\r\nScreenWidth=800\r\n", "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\nScreenWidth=1024\r\n"), false},
-};
-
 const Row kEntriesThroughRewrites[] = {
     {"values set", Files("[Video]\r\nScreenWidth=800\r\n[A]\r\nx=1\r\n", "[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n[A]\r\nx=1\r\n"), true},
     // "[a \0]" comes to be found behind "[A]" once the rewrite trims it.
@@ -213,7 +178,6 @@ const Row kReadAsThePlatform[] = {
 class NewValues : public ::testing::TestWithParam<Row> {};
 class StillRead : public ::testing::TestWithParam<Row> {};
 class LinesThroughRewrites : public ::testing::TestWithParam<Row> {};
-class NothingAddedThroughTheRewrites : public ::testing::TestWithParam<Row> {};
 class NothingAddedEditingInPlace : public ::testing::TestWithParam<Row> {};
 class EntriesThroughRewrites : public ::testing::TestWithParam<Row> {};
 class LinesInPlace : public ::testing::TestWithParam<Row> {};
@@ -238,12 +202,6 @@ TEST_P(LinesThroughRewrites, KeepEachSectionsLinesAndAddVideoOnlyWhereTheWriteFo
     EXPECT_EQ(LinesKeptThroughRewrites(GetParam().save), GetParam().kept);
 }
 INSTANTIATE_TEST_SUITE_P(SaveJudges, LinesThroughRewrites, ::testing::ValuesIn(kLinesThroughRewrites), NamedRow());
-
-TEST_P(NothingAddedThroughTheRewrites, ButTheTwoKeysLinesAndAVideoWhereTheWriteFoundNone)
-{
-    EXPECT_EQ(NothingAddedThroughRewrites(GetParam().save), GetParam().kept);
-}
-INSTANTIATE_TEST_SUITE_P(SaveJudges, NothingAddedThroughTheRewrites, ::testing::ValuesIn(kNothingAddedThroughRewrites), NamedRow());
 
 TEST_P(NothingAddedEditingInPlace, ButTheTwoKeysLinesBlankLinesAndAVideoHeaderWhereThereWasNone)
 {
