@@ -32,9 +32,11 @@ for line in open(equivalent, encoding='utf-8'):
     f = line.rstrip('\n').split('\t')
     if not line.startswith('#') and len(f) >= 4 and f[3]:
         listed.add((f[0], f[1], f[2]))
-rows, counts = [], {'killed': 0, 'equivalent': 0, 'alive': 0}
+rows, counts, notes = [], {'killed': 0, 'equivalent': 0, 'alive': 0}, []
 for line in open(result, encoding='utf-8'):
     f = line.rstrip('\n').split('\t')
+    if line.startswith('#') and not line.startswith('# The last whole sweep'):
+        notes.append(line)  # what is said of the sweep, such as where it stopped
     if line.startswith('#') or line.startswith('mechanical faults:') or len(f) < 5:
         continue
     if not f[0].startswith('killed'):
@@ -45,6 +47,7 @@ summary = 'mechanical faults: %d killed, %d equivalent (listed), %d alive of %d'
     counts['killed'], counts['equivalent'], counts['alive'], len(rows))
 with open(result, 'w', encoding='utf-8') as out:
     out.write('# The last whole sweep (tests/mutants/sweep.sh): each fault, what became of it, the line it changed.\n')
+    out.write(''.join(notes))
     out.write(''.join(r + '\n' for r in sorted(rows)))
     out.write(summary + '\n')
 print(summary)
@@ -78,13 +81,35 @@ started=$SECONDS
 seed=${TOLVIMAR_COMMIT_SEED:-$(git -C "$root" rev-parse --short=7 HEAD 2>/dev/null | xargs -I{} printf '%d' 0x{} || echo 1)}
 # Each chosen fault: its number, id, file, the line before and after it (as the equivalents file
 # names them), and what it does.
-python3 - "$root" "$work/all.jsonl" "${sample:-0}" "$seed" "${again:+$result}" >"$work/chosen.tsv" <<'EOF'
-import json, random, sys
-root, listing, count, seed, again = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), sys.argv[5]
+python3 - "$root" "$work/all.jsonl" "${sample:-0}" "$seed" "${again:+$result}" "$result" >"$work/chosen.tsv" <<'EOF'
+import json, os, random, sys
+root, listing, count, seed, again, result = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), sys.argv[5], sys.argv[6]
 faults = list(enumerate(json.loads(line) for line in open(listing)))
+
+def lines(f):
+    old = open(root + '/' + f['file'], 'rb').read()
+    new = old
+    for start, end, text in sorted(f['edits'], reverse=True):
+        new = new[:start] + text.encode() + new[end:]
+    at = min(e[0] for e in f['edits'])
+    first = old.rfind(b'\n', 0, at) + 1
+    return old[first:old.find(b'\n', at)].decode().strip(), new[first:new.find(b'\n', at)].decode().strip()
+
+def key(f):
+    before, after = lines(f)
+    return (f['file'].split('/')[-1], before, after)
 if again:
     alive = {line.split('\t')[1] for line in open(again) if line.startswith('ALIVE\t')}
     faults = [x for x in faults if x[1]['id'] in alive]
+if count and os.path.exists(result):
+    # Of the faults the last whole sweep judged (by their text: the file, the line before and
+    # after), so that a survivor is one it did not leave alive.
+    judged = set()
+    for line in open(result, encoding='utf-8'):
+        f = line.rstrip('\n').split('\t')
+        if len(f) >= 5 and not line.startswith('#'):
+            judged.add((f[1].split(':')[0].split('/')[-1], f[3], f[4]))
+    faults = [x for x in faults if key(x[1]) in judged] or faults
 if count:
     rng = random.Random(seed)
     chosen = []
@@ -94,14 +119,7 @@ if count:
     chosen += rng.sample(rest, max(0, min(len(rest), count - len(chosen))))
     faults = sorted(chosen, key=lambda x: x[0])
 for number, f in faults:
-    old = open(root + '/' + f['file'], 'rb').read()
-    new = old
-    for start, end, text in sorted(f['edits'], reverse=True):
-        new = new[:start] + text.encode() + new[end:]
-    at = min(e[0] for e in f['edits'])
-    first = old.rfind(b'\n', 0, at) + 1
-    before = old[first:old.find(b'\n', at)].decode().strip()
-    after = new[first:new.find(b'\n', at)].decode().strip()
+    before, after = lines(f)
     print('\t'.join([str(number), f['id'], f['file'].split('/')[-1], before, after, f['what']]))
 EOF
 
@@ -204,9 +222,9 @@ else
   # A sampled fault the last whole sweep left alive too is told, and does not fail the run: it is
   # in the sweep's result, to be killed or listed there. Any other that lives fails it.
   known=0
-  while IFS=$'\t' read -r outcome id _; do
+  while IFS=$'\t' read -r outcome id what before after; do
     [ "$outcome" = ALIVE ] || continue
-    if [ -f "$result" ] && ID=$id awk -F'\t' '$1 == "ALIVE" && $2 == ENVIRON["ID"] {found = 1} END {exit !found}' "$result"; then
+    if [ -f "$result" ] && F=${id%%:*} B=$before A=$after awk -F'\t' '$1 == "ALIVE" && $2 ~ ("^" ENVIRON["F"] ":") && $4 == ENVIRON["B"] && $5 == ENVIRON["A"] {found = 1} END {exit !found}' "$result"; then
       known=$((known + 1))
       echo "mechanical: alive, as in the last whole sweep ($(basename "$result")): $id"
     else

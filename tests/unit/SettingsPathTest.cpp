@@ -15,6 +15,13 @@ TEST(SettingsPath, IsSunIniInTheProgramsFolder)
     }
 }
 
+TEST(SettingsPath, CutsTheFileNameAndTheBackslashBeforeItOrAPathWithoutOneWhole)
+{
+    EXPECT_EQ(resolution::FileNameCutLength("C:\\Games\\tolvimar.exe"), 13);
+    EXPECT_EQ(resolution::FileNameCutLength("tolvimar.exe"), 12);
+    EXPECT_EQ(resolution::FileNameCutLength(""), 0);
+}
+
 TEST(SettingsPath, LeavesTheFolderTextAndItsLengthInTheBox)
 {
     TextScratchBox box;
