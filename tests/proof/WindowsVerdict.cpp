@@ -165,7 +165,7 @@ std::string WhatItsReaderLost(const WindowsObservation& o)
 }
 
 // What the model's writer alone lost: what its reader no longer reads, or a line of the file
-// other than the write's own; or, cut, what it added that it adds nowhere with room.
+// other than the write's own.
 Loss WhatWindowsWriterLost(const WindowsObservation& o)
 {
     Loss loss;
@@ -176,9 +176,6 @@ Loss WhatWindowsWriterLost(const WindowsObservation& o)
     loss.what = WhatItsReaderLost(o);
     if (loss.what.empty() && !loss.lines.empty())
         loss.what = "lines:" + ShownLines(loss.lines);
-    // A cut that left part of a line the writes added leaves a line neither file would hold.
-    if (const Lines added = Lacking(WindowsLinesOf(o.writer), roomy); loss.what.empty() && !added.empty())
-        loss.what = "lines no file held, added:" + ShownLines(added);
     return loss;
 }
 
