@@ -255,3 +255,17 @@ TEST(SaveJudges, InPlaceAUtf16FileCutInsideItsLastCharacterIsRefused)
     EXPECT_TRUE(saved(whole));
     EXPECT_FALSE(saved(whole.substr(0, whole.size() - 5))); // "3" lacks its high byte, and the line end is gone
 }
+
+// A full disk that cut a line the writes added, in place, leaves its start behind: the save keeps
+// no line that neither file holds.
+TEST(SaveJudges, InPlaceAFragmentOfALineTheWritesAddedIsRefused)
+{
+    const std::string before = "[Video]\r\nScreenWidth=800\r\n";
+    const auto saved = [&](std::string after) {
+        SaveEvidence save = EditedInPlace(before, std::move(after));
+        save.readAfter.sectionNames = save.readBefore.sectionNames;
+        return SaveLostNothing(save, k1024);
+    };
+    EXPECT_TRUE(saved("[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\n"));
+    EXPECT_FALSE(saved("[Video]\r\nScreenWidth=1024\r\nScreenHeight=768\r\nScreenHei"));
+}
