@@ -120,8 +120,8 @@ faults_and_fuzzers() {
   bash tests/mutants/run.sh || faults=$?
   # And a sample of the faults a machine makes of the save, by the run's seed: a fault that lives
   # and is not listed as changing nothing fails the run.
-  bash tests/mutants/sweep.sh --sample 12 >build/mutant/sample.log 2>&1 || faults=$?
-  grep '^mechanical' build/mutant/sample.log || tail -n 5 build/mutant/sample.log
+  bash tests/mutants/sweep.sh --sample 12 >build/fuzz/mechanical-sample.log 2>&1 || faults=$?
+  grep '^mechanical' build/fuzz/mechanical-sample.log || tail -n 5 build/fuzz/mechanical-sample.log
   wait $pid || fuzzers=$?
   echo "test: the fuzzers, beside them (ended with $fuzzers):"
   cat build/fuzz/output.log
